@@ -1,0 +1,216 @@
+// Draws the three pictures that the program reads from recursos.
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const QColor kTitle("#103a5c");
+const QColor kGold("#f0b429");
+const QColor kGoldDark("#a96f00");
+
+QColor ball_colour(int n) {
+    static const QColor palette[] = {QColor("#d64545"), QColor("#2274a5"), QColor("#16805d"),
+                                     QColor("#f0b429"), QColor("#6f5aa8"), QColor("#148a8a"),
+                                     QColor("#e07b39")};
+    return palette[n % 7];
+}
+
+void draw_ball(QPainter &p, QPointF c, double r, int number) {
+    QRadialGradient g(c - QPointF(r * 0.35, r * 0.4), r * 1.4);
+    QColor base = ball_colour(number);
+    g.setColorAt(0, base.lighter(170));
+    g.setColorAt(0.45, base);
+    g.setColorAt(1, base.darker(160));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawEllipse(c + QPointF(r * 0.12, r * 0.16), r, r);
+    p.setBrush(g);
+    p.drawEllipse(c, r, r);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawEllipse(c, r * 0.58, r * 0.58);
+    QFont f("Helvetica");
+    f.setBold(true);
+    f.setPixelSize(int(r * 0.62));
+    p.setFont(f);
+    p.setPen(QColor("#17212b"));
+    p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter,
+               QString::asprintf("%02d", number));
+}
+
+bool save(const QImage &img, const QString &path) {
+    if (!img.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+QImage logo() {
+    QImage img(200, 70, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    draw_ball(p, QPointF(33, 35), 26, 7);
+    QFont f("Helvetica");
+    f.setBold(true);
+    f.setPixelSize(30);
+    p.setFont(f);
+    p.setPen(kTitle);
+    p.drawText(QRectF(64, 6, 136, 40), Qt::AlignLeft | Qt::AlignVCenter, "Quirvell");
+    p.setPen(kGoldDark);
+    f.setPixelSize(12);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRectF(66, 42, 134, 20), Qt::AlignLeft | Qt::AlignVCenter, "6 / 49  ·  anàlisi");
+    return img;
+}
+
+QImage start_picture() {
+    const int S = 1050;
+    QImage img(S, S, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, S);
+    bg.setColorAt(0, QColor("#eaf4f8"));
+    bg.setColorAt(1, QColor("#cfe3ee"));
+    p.fillRect(img.rect(), bg);
+    // A ticket grid of 49 numbers, six of them marked.
+    const QRectF ticket(120, 150, 810, 620);
+    p.setPen(QPen(QColor("#a33a3a"), 6));
+    p.setBrush(QColor("#fffaf0"));
+    p.drawRoundedRect(ticket, 28, 28);
+    QFont f("Helvetica");
+    f.setBold(true);
+    f.setPixelSize(46);
+    p.setFont(f);
+    p.setPen(QColor("#a33a3a"));
+    p.drawText(QRectF(ticket.left(), ticket.top() + 18, ticket.width(), 60), Qt::AlignCenter,
+               "BONOLOTO  ·  PRIMITIVA");
+    const int marked[] = {5, 12, 23, 34, 41, 49};
+    f.setPixelSize(34);
+    p.setFont(f);
+    for (int n = 1; n <= 49; ++n) {
+        int row = (n - 1) / 7, col = (n - 1) % 7;
+        QRectF cell(ticket.left() + 60 + col * 100, ticket.top() + 100 + row * 70, 86, 58);
+        p.setPen(QPen(QColor("#d98c8c"), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(cell);
+        p.setPen(QColor("#a33a3a"));
+        p.drawText(cell, Qt::AlignCenter, QString::number(n));
+        for (int m : marked) {
+            if (m == n) {
+                p.setPen(QPen(QColor("#103a5c"), 8, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(cell.topLeft() + QPointF(12, 10), cell.bottomRight() - QPointF(12, 10));
+                p.drawLine(cell.topRight() + QPointF(-12, 10), cell.bottomLeft() + QPointF(12, -10));
+            }
+        }
+    }
+    // Drawn balls along the bottom.
+    for (int i = 0; i < 6; ++i)
+        draw_ball(p, QPointF(150 + i * 150, 900), 62, marked[i]);
+    return img;
+}
+
+QImage exit_picture() {
+    const int W = 1700, H = 950;
+    QImage img(W, H, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient bg(0, 0, 0, H);
+    bg.setColorAt(0, QColor("#f7f2e8"));
+    bg.setColorAt(1, QColor("#ead9b8"));
+    p.fillRect(img.rect(), bg);
+
+    // The drum: a wire sphere on a stand, full of balls.
+    const QPointF c(470, 450);
+    const double R = 300;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#5a3d1e"));
+    QPainterPath stand;
+    stand.moveTo(c.x() - 60, c.y() + R - 20);
+    stand.lineTo(c.x() + 60, c.y() + R - 20);
+    stand.lineTo(c.x() + 170, c.y() + R + 150);
+    stand.lineTo(c.x() - 170, c.y() + R + 150);
+    stand.closeSubpath();
+    p.drawPath(stand);
+    p.setBrush(QColor(255, 255, 255, 90));
+    p.drawEllipse(c, R, R);
+    QRandomGenerator rng(1949);
+    for (int i = 0; i < 34; ++i) {
+        double a = rng.bounded(360.0) * M_PI / 180.0;
+        double d = std::sqrt(rng.bounded(1.0)) * (R - 55);
+        QPointF at(c.x() + d * std::cos(a), c.y() + d * std::sin(a) * 0.9 + 40);
+        draw_ball(p, at, 40, 1 + int(rng.bounded(49)));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor("#8a6a2f"), 5));
+    p.drawEllipse(c, R, R);
+    p.setPen(QPen(QColor("#8a6a2f"), 3));
+    for (int k = 1; k < 6; ++k) {
+        double rx = R * std::abs(std::cos(k * M_PI / 6));
+        p.drawEllipse(c, rx, R);
+        p.drawEllipse(c, R, rx);
+    }
+    p.setBrush(kGold);
+    p.setPen(QPen(kGoldDark, 4));
+    p.drawEllipse(c, 26, 26);
+
+    // The presentation text.
+    QFont f("Helvetica");
+    f.setBold(true);
+    f.setPixelSize(76);
+    p.setFont(f);
+    p.setPen(kTitle);
+    p.drawText(QRectF(860, 120, 800, 100), Qt::AlignLeft | Qt::AlignVCenter, "Quirvell");
+    f.setPixelSize(40);
+    p.setFont(f);
+    p.drawText(QRectF(860, 220, 800, 60), Qt::AlignLeft | Qt::AlignVCenter, "BonoLoto / Primitiva  ·  V1.0");
+    f.setPixelSize(32);
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(kGoldDark);
+    p.drawText(QRectF(860, 290, 800, 50), Qt::AlignLeft | Qt::AlignVCenter,
+               "L'atzar no té memòria. Nosaltres sí.");
+    f.setPixelSize(26);
+    p.setFont(f);
+    p.setPen(QColor("#5d7182"));
+    p.drawText(QRectF(860, 370, 760, 260), Qt::AlignLeft | Qt::TextWordWrap,
+               "Anàlisi d'historial, Estratègia Sorvenc, generació de columnes i comprovació de "
+               "resultats.\n\nCap sistema pot predir un sorteig aleatori. Juga només el que et "
+               "puguis permetre perdre.");
+    f.setPixelSize(24);
+    p.setFont(f);
+    p.setPen(kTitle);
+    p.drawText(QRectF(860, 660, 760, 40), Qt::AlignLeft | Qt::AlignVCenter, "Dastrabel  ·  Sistema Quirvell");
+
+    // The place of the close button: centred at (1510, 865), 185 x 66.
+    const QRectF spot(1510 - 92.5, 865 - 33, 185, 66);
+    p.setPen(QPen(QColor("#0b4a2b"), 4));
+    p.setBrush(QColor(11, 74, 43, 40));
+    p.drawRoundedRect(spot.adjusted(-8, -8, 8, 8), 14, 14);
+    return img;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make_pictures OUT_DIR\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    bool ok = save(logo(), dir + "/logo_quirvell.png") &&
+              save(start_picture(), dir + "/Veltrova Image 17 jul 2026, 12_27_43.png") &&
+              save(exit_picture(), dir + "/pantalla_tancament_v1.png");
+    return ok ? 0 : 1;
+}

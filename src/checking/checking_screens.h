@@ -1,0 +1,8 @@
+#pragma once
+// Screen state of this subsystem, kept on BonoLotoApp.
+
+namespace qv {
+
+struct CheckingScreens {};
+
+}  // namespace qv

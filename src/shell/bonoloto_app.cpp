@@ -1,0 +1,434 @@
+#include "shell/bonoloto_app.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "accounts/accounts_screens.h"
+#include "analysis/analysis_screens.h"
+#include "checking/checking_screens.h"
+#include "generation/generation_screens.h"
+#include "online/online_screens.h"
+#include "reports/reports_screens.h"
+#include "shell/shell_screens.h"
+#include "store/store_screens.h"
+
+namespace qv {
+
+QString qs(const std::string &s) { return QString::fromStdString(s); }
+std::string ss(const QString &s) { return s.toStdString(); }
+
+namespace {
+
+QFont helvetica(int points, bool bold = false) {
+    QFont f(QStringLiteral("Helvetica"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+// Key bindings installed by bind_key / bind_enter_focus.
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QObject *parent, int key, Qt::KeyboardModifiers mods, std::function<bool()> action)
+        : QObject(parent), key_(key), mods_(mods), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+        if (k->key() != key_ || m != mods_) return false;
+        return action_();
+    }
+
+private:
+    int key_;
+    Qt::KeyboardModifiers mods_;
+    std::function<bool()> action_;
+};
+
+}  // namespace
+
+BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
+    : QObject(root_window), root(root_window),
+      dialogs(options.dialogs ? *options.dialogs : standard_dialogs()),
+      terminate_process(options.terminate_process ? options.terminate_process : [](int code) { std::_Exit(code); }),
+      store_ui(std::make_unique<StoreScreens>()), accounts_ui(std::make_unique<AccountsScreens>()),
+      analysis_ui(std::make_unique<AnalysisScreens>()), generation_ui(std::make_unique<GenerationScreens>()),
+      online_ui(std::make_unique<OnlineScreens>()), checking_ui(std::make_unique<CheckingScreens>()),
+      reports_ui(std::make_unique<ReportsScreens>()), shell_ui(std::make_unique<ShellScreens>()) {
+    // 1. title
+    root->setWindowTitle(APP_TITLE + " V" + APP_VERSION + " – " + AUTHOR);
+    // 2. size
+    root->setMinimumSize(1080, 700);
+    maximize_main_window();
+    // 3. palette
+    colors = {{"bg", "#eaf4f8"},          {"panel", "#ffffff"},    {"title", "#103a5c"},
+              {"text", "#17212b"},        {"muted", "#5d7182"},    {"button", "#e6f0f5"},
+              {"button_hover", "#d5e8ef"}, {"accent", "#f0b429"},   {"accent_dark", "#a96f00"},
+              {"good", "#16805d"},        {"warn", "#b7791f"},     {"danger", "#a33a3a"},
+              {"blue", "#2274a5"},        {"teal", "#148a8a"},     {"violet", "#6f5aa8"},
+              {"soft_blue", "#eef8fc"},   {"soft_gold", "#fff7df"}, {"ink", "#0f2537"}};
+    root->setObjectName("root");
+    root->setAutoFillBackground(true);
+    QPalette pal = root->palette();
+    pal.setColor(QPalette::Window, QColor(color("bg")));
+    root->setPalette(pal);
+    // 4. close request
+    root->installEventFilter(this);
+    // 5. shared state: the member initialisers above.
+    // 6. accounts
+    accounts = load_accounts();
+
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // 7. header
+    build_brand_header();
+    content_area_ = new QWidget(root);
+    content_area_->setObjectName("content_area");
+    auto *content_layout = new QVBoxLayout(content_area_);
+    content_layout->setSpacing(0);
+    layout->addWidget(content_area_, 1);
+    // 8. status bar
+    status = new QLabel(root);
+    status->setObjectName("status");
+    status->setFont(helvetica(10));
+    status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status->setLineWidth(1);
+    status->setStyleSheet("QLabel#status { background: #dde4ec; color: #111111; padding: 2px 10px; }");
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(status);
+    set_status(QStringLiteral("Programa preparat"));
+    // 9. table style: Fusion stands for the "clam" theme where the platform has it.
+    if (QStyle *s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
+    // 10. first screen
+    show_start_screen();
+    // 11. daily synchronisation
+    if (options.schedule_auto_sync) QTimer::singleShot(1400, this, [this] { start_daily_auto_sync(); });
+}
+
+BonoLotoApp::~BonoLotoApp() = default;
+
+QString BonoLotoApp::color(const QString &key) const {
+    auto it = colors.find(key);
+    return it == colors.end() ? QString() : it->second;
+}
+
+QVBoxLayout *BonoLotoApp::vbox(QWidget *w) {
+    if (auto *l = qobject_cast<QVBoxLayout *>(w->layout())) return l;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    return l;
+}
+
+void BonoLotoApp::set_status(const QString &text) {
+    status_var = text;
+    if (status) status->setText(text);
+}
+
+void BonoLotoApp::clear_frame() {
+    ++screen_token_;
+    if (current_frame) {
+        QFrame *old = current_frame;
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    current_frame = nullptr;
+}
+
+QFrame *BonoLotoApp::new_main_frame(bool show_header, int padx, int pady) {
+    clear_frame();
+    if (status && status->isHidden()) status->show();
+    if (header_wrap) header_wrap->setVisible(show_header);
+    if (header_sep && header_sep->parentWidget()) header_sep->parentWidget()->setVisible(show_header);
+    content_area_->layout()->setContentsMargins(padx, pady, padx, pady);
+    auto *frame = new QFrame(content_area_);
+    frame->setObjectName("content_frame");
+    frame->setAutoFillBackground(true);
+    QPalette pal = frame->palette();
+    pal.setColor(QPalette::Window, QColor(color("panel")));
+    frame->setPalette(pal);
+    content_area_->layout()->addWidget(frame);
+    current_frame = frame;
+    frame->show();
+    return frame;
+}
+
+QFrame *BonoLotoApp::card(QWidget *parent, const QString &title) {
+    auto *c = new QFrame(parent);
+    c->setObjectName("card");
+    c->setStyleSheet(QStringLiteral("QFrame#card { background: %1; border: 1px solid #c8d2dc; }").arg(color("panel")));
+    auto *l = vbox(c);
+    if (!title.isEmpty()) {
+        auto *t = new QLabel(title, c);
+        t->setFont(helvetica(16, true));
+        t->setStyleSheet(QStringLiteral("color: %1; background: %2; border: none;").arg(color("title"), color("panel")));
+        t->setContentsMargins(14, 12, 14, 8);
+        l->addWidget(t, 0, Qt::AlignLeft);
+    }
+    return c;
+}
+
+void BonoLotoApp::add_title(QWidget *parent, const QString &text, const QString &subtitle) {
+    auto *l = vbox(parent);
+    auto *t = new QLabel(text, parent);
+    t->setObjectName("screen_title");
+    t->setFont(helvetica(22, true));
+    t->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(color("title"), color("panel")));
+    t->setAlignment(Qt::AlignCenter);
+    l->addSpacing(18);
+    l->addWidget(t);
+    l->addSpacing(8);
+    if (!subtitle.isEmpty()) {
+        auto *s = new QLabel(subtitle, parent);
+        s->setObjectName("screen_subtitle");
+        s->setFont(helvetica(11));
+        s->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(color("muted"), color("panel")));
+        s->setAlignment(Qt::AlignCenter);
+        s->setWordWrap(true);
+        s->setMaximumWidth(940);
+        l->addWidget(s, 0, Qt::AlignHCenter);
+        l->addSpacing(12);
+    }
+}
+
+QPushButton *BonoLotoApp::make_button_spaced(QWidget *parent, const QString &text, std::function<void()> command,
+                                             int width, int pady, int inner_pady) {
+    auto *b = new QPushButton(text, parent);
+    QFont f = helvetica(12, true);
+    b->setFont(f);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; padding: %3px 10px; }"
+                                    "QPushButton:hover { background: %4; }"
+                                    "QPushButton:pressed { background: %4; color: %5; }")
+                         .arg(color("button"), color("text"))
+                         .arg(inner_pady)
+                         .arg(color("button_hover"), color("title")));
+    QFontMetrics fm(f);
+    b->setFixedWidth(fm.horizontalAdvance(QLatin1Char('0')) * width + 20);
+    if (command) QObject::connect(b, &QPushButton::clicked, b, [command] { command(); });
+    auto *l = vbox(parent);
+    l->addSpacing(pady);
+    l->addWidget(b, 0, Qt::AlignHCenter);
+    l->addSpacing(pady);
+    return b;
+}
+
+QPushButton *BonoLotoApp::make_button(QWidget *parent, const QString &text, std::function<void()> command, int width) {
+    return make_button_spaced(parent, text, std::move(command), width, 6, 7);
+}
+
+void BonoLotoApp::center_toplevel(QWidget *win, int width, int height) {
+    QApplication::processEvents();
+    const QRect g = root->geometry();
+    const int x = g.x() + std::max((g.width() - width) / 2, 20);
+    const int y = g.y() + std::max((g.height() - height) / 2, 20);
+    win->setGeometry(x, y, width, height);
+}
+
+bool BonoLotoApp::focus_next_widget(QWidget *from, QWidget *next_widget) {
+    if (next_widget) {
+        next_widget->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    QWidget *w = from ? from->nextInFocusChain() : nullptr;
+    while (w && w != from && !(w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)))
+        w = w->nextInFocusChain();
+    if (w) w->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool BonoLotoApp::focus_prev_widget(QWidget *from, QWidget *prev_widget) {
+    if (prev_widget) {
+        prev_widget->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    QWidget *w = from ? from->previousInFocusChain() : nullptr;
+    while (w && w != from && !(w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)))
+        w = w->previousInFocusChain();
+    if (w) w->setFocus(Qt::BacktabFocusReason);
+    return true;
+}
+
+void BonoLotoApp::bind_enter_focus(QWidget *w, QWidget *next, QWidget *prev) {
+    QPointer<QWidget> n(next), p(prev);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        w->installEventFilter(new KeyFilter(w, key, Qt::NoModifier, [this, w, n, next] {
+            return focus_next_widget(w, next ? n.data() : nullptr);
+        }));
+        w->installEventFilter(new KeyFilter(w, key, Qt::ShiftModifier, [this, w, p, prev] {
+            return focus_prev_widget(w, prev ? p.data() : nullptr);
+        }));
+    }
+}
+
+void BonoLotoApp::bind_key(QWidget *w, int key, std::function<void()> action) {
+    w->installEventFilter(new KeyFilter(w, key, Qt::NoModifier, [action] {
+        action();
+        return true;
+    }));
+}
+
+void BonoLotoApp::maximize_main_window() {
+    root->setWindowState(root->windowState() | Qt::WindowMaximized);
+    if (root->windowState() & Qt::WindowMaximized) return;
+    // The platform refused: take the whole screen at its top-left corner.
+    if (QScreen *s = QApplication::primaryScreen()) root->setGeometry(s->geometry());
+}
+
+void BonoLotoApp::build_brand_header() {
+    auto *layout = static_cast<QVBoxLayout *>(root->layout());
+    header_wrap = new QWidget(root);
+    header_wrap->setObjectName("header_wrap");
+    auto *h = new QHBoxLayout(header_wrap);
+    h->setContentsMargins(28, 16, 28, 10);
+    h->setSpacing(0);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(0);
+    auto *l1 = new QLabel(QStringLiteral("Programa Bonoloto / Primitiva"), header_wrap);
+    l1->setObjectName("header_title");
+    l1->setFont(helvetica(34, true));
+    l1->setStyleSheet(QStringLiteral("color: %1;").arg(color("title")));
+    auto *l2 = new QLabel(AUTHOR + "  ·  Sistema Quirvell  ·  V" + APP_VERSION, header_wrap);
+    l2->setObjectName("header_subtitle");
+    l2->setFont(helvetica(17));
+    l2->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
+    left->addSpacing(8);
+    left->addWidget(l1);
+    left->addSpacing(10);
+    left->addWidget(l2);
+    left->addSpacing(2);
+    h->addLayout(left, 1);
+    h->addSpacing(24);
+    auto *logo = new QLabel(header_wrap);
+    logo->setObjectName("header_logo");
+    QImageReader reader(QString::fromStdString((RESOURCES_DIR() / "logo_quirvell.png").string()));
+    QImage img = reader.read();
+    if (!img.isNull()) {
+        logo->setPixmap(QPixmap::fromImage(img));
+        logo->setContentsMargins(0, 0, 0, 4);
+        h->addWidget(logo, 0, Qt::AlignTop | Qt::AlignRight);
+    } else {
+        logo->setText(QStringLiteral("QUIRVELL"));
+        logo->setFont(helvetica(20, true));
+        logo->setStyleSheet(QStringLiteral("color: %1;").arg(color("title")));
+        logo->setAlignment(Qt::AlignRight);
+        logo->setContentsMargins(0, 18, 0, 4);
+        h->addWidget(logo, 0, Qt::AlignTop | Qt::AlignRight);
+    }
+    layout->addWidget(header_wrap);
+    auto *sep_wrap = new QWidget(root);
+    auto *sl = new QHBoxLayout(sep_wrap);
+    sl->setContentsMargins(28, 0, 28, 8);
+    header_sep = new QFrame(sep_wrap);
+    header_sep->setObjectName("header_sep");
+    header_sep->setFixedHeight(1);
+    header_sep->setStyleSheet("background: #c8d2dc;");
+    sl->addWidget(header_sep);
+    layout->addWidget(sep_wrap);
+}
+
+void BonoLotoApp::style_table(QTableWidget *table) {
+    table->setFont(helvetica(10));
+    table->horizontalHeader()->setFont(helvetica(10, true));
+    table->verticalHeader()->setDefaultSectionSize(24);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->hide();
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void BonoLotoApp::handle_close() {
+    if (exit_screen_active && exit_screen_closes_program) {
+        allow_close_ = true;
+        root->close();
+        root->deleteLater();
+        return;
+    }
+    if (exit_screen_active) {
+        exit_screen_active = false;
+        exit_screen_closes_program = true;
+        go_back_main_menu();
+        return;
+    }
+    if (!current_role) {
+        show_exit_screen(true);
+        return;
+    }
+    current_role.reset();
+    current_account_name.reset();
+    show_start_screen();
+}
+
+void BonoLotoApp::go_back_main_menu() {
+    if (current_role == "admin")
+        show_admin_menu();
+    else if (current_role == "user")
+        show_user_menu();
+    else
+        show_start_screen();
+}
+
+bool BonoLotoApp::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == root && event->type() == QEvent::Close && !allow_close_) {
+        if (exit_screen_active && exit_screen_closes_program) {
+            // Exit mode: let this close go through and destroy the window.
+            allow_close_ = true;
+            root->deleteLater();
+            return false;
+        }
+        event->ignore();
+        handle_close();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void BonoLotoApp::show_error(const QString &text, QWidget *parent, const QString &title) {
+    dialogs.message(MessageKind::Error, title, text, parent ? parent : root);
+}
+
+void BonoLotoApp::show_warning(const QString &text, QWidget *parent, const QString &title) {
+    dialogs.message(MessageKind::Warning, title, text, parent ? parent : root);
+}
+
+void BonoLotoApp::show_info(const QString &text, QWidget *parent, const QString &title) {
+    dialogs.message(MessageKind::Info, title, text, parent ? parent : root);
+}
+
+bool BonoLotoApp::ask_yes_no(const QString &title, const QString &text, QWidget *parent) {
+    return dialogs.ask_yes_no(title, text, parent ? parent : root);
+}
+
+void BonoLotoApp::post(std::function<void()> fn) {
+    QMetaObject::invokeMethod(this, [fn = std::move(fn)] { fn(); }, Qt::QueuedConnection);
+}
+
+void BonoLotoApp::show_placeholder_screen(const QString &title) {
+    QFrame *f = new_main_frame();
+    add_title(f, title, QStringLiteral("Aquesta funció encara no està disponible."));
+    make_button(f, QStringLiteral("Tornar"), [this] { go_back_main_menu(); });
+    vbox(f)->addStretch(1);
+    set_status(title);
+}
+
+}  // namespace qv

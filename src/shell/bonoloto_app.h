@@ -1,0 +1,175 @@
+#pragma once
+#include <QFrame>
+#include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "accounts/account_store.h"
+#include "shell/dialogs.h"
+#include "store/history.h"
+
+class QKeyEvent;
+class QTableWidget;
+class QVBoxLayout;
+
+namespace qv {
+
+struct AnalysisResult;
+
+// Per-subsystem screen state; each is defined in its folder's *_screens.h.
+struct StoreScreens;
+struct AccountsScreens;
+struct AnalysisScreens;
+struct GenerationScreens;
+struct OnlineScreens;
+struct CheckingScreens;
+struct ReportsScreens;
+struct ShellScreens;
+
+inline const QString APP_TITLE = QStringLiteral("Quirvell – BonoLoto / Primitiva");
+inline const QString PUBLIC_VERSION = QStringLiteral("1.0");
+inline const QString APP_VERSION = PUBLIC_VERSION;
+inline const QString AUTHOR = QStringLiteral("Dastrabel");
+inline constexpr int DEFAULT_ANALYSIS_WINDOW = 5;
+inline constexpr int DEFAULT_GENERATOR_COMBO_COUNT = 20;
+
+QString qs(const std::string &s);
+std::string ss(const QString &s);
+
+struct AppOptions {
+    // Tests switch the delayed start of the daily synchronisation off.
+    bool schedule_auto_sync = true;
+    // Tests may replace the real dialogs.
+    std::optional<Dialogs> dialogs;
+    // How the exit screen's own button ends the process; tests replace it.
+    std::function<void(int)> terminate_process;
+};
+
+class BonoLotoApp : public QObject {
+    Q_OBJECT
+public:
+    explicit BonoLotoApp(QWidget *root, AppOptions options = {});
+    ~BonoLotoApp() override;
+
+    // --- shared state ---
+    QWidget *root;
+    std::map<QString, QString> colors;
+    std::optional<std::string> current_role;
+    std::optional<std::string> current_account_name;
+    QPointer<QFrame> current_frame;
+    std::vector<Account> accounts;
+    std::shared_ptr<const AnalysisResult> last_analysis;
+    std::optional<DataSignature> last_analysis_signature;
+    bool auto_sync_running = false;
+    bool exit_screen_active = false;
+    bool exit_screen_closes_program = true;
+    QPointer<QWidget> header_wrap;
+    QPointer<QFrame> header_sep;
+    QPointer<QLabel> status;
+    QString status_var;
+    Dialogs dialogs;
+    std::function<void(int)> terminate_process;
+
+    std::unique_ptr<StoreScreens> store_ui;
+    std::unique_ptr<AccountsScreens> accounts_ui;
+    std::unique_ptr<AnalysisScreens> analysis_ui;
+    std::unique_ptr<GenerationScreens> generation_ui;
+    std::unique_ptr<OnlineScreens> online_ui;
+    std::unique_ptr<CheckingScreens> checking_ui;
+    std::unique_ptr<ReportsScreens> reports_ui;
+    std::unique_ptr<ShellScreens> shell_ui;
+
+    // --- builders (shell) ---
+    void set_status(const QString &text);
+    void clear_frame();
+    QFrame *new_main_frame(bool show_header = true, int padx = 18, int pady = 18);
+    QFrame *card(QWidget *parent, const QString &title = QString());
+    void add_title(QWidget *parent, const QString &text, const QString &subtitle = QString());
+    QPushButton *make_button(QWidget *parent, const QString &text, std::function<void()> command, int width = 28);
+    // make_button with the spacing of compact menus.
+    QPushButton *make_button_spaced(QWidget *parent, const QString &text, std::function<void()> command, int width,
+                                    int pady, int inner_pady);
+    void center_toplevel(QWidget *win, int width, int height);
+    // Enter / Shift+Enter in forms: move the focus and consume the key.
+    bool focus_next_widget(QWidget *from, QWidget *next_widget = nullptr);
+    bool focus_prev_widget(QWidget *from, QWidget *prev_widget = nullptr);
+    // Makes Enter on `w` move to `next` and Shift+Enter to `prev` (nullptr: focus order).
+    void bind_enter_focus(QWidget *w, QWidget *next = nullptr, QWidget *prev = nullptr);
+    // Runs `action` when `key` is pressed on `w` (the key goes no further).
+    void bind_key(QWidget *w, int key, std::function<void()> action);
+    void maximize_main_window();
+    void build_brand_header();
+    void handle_close();
+    void go_back_main_menu();
+    // The table style of every table view: heading and rows "Helvetica" 10, rows 24 px high.
+    void style_table(QTableWidget *table);
+    QString color(const QString &key) const;
+    // The vertical layout of a frame, made on first use.
+    static QVBoxLayout *vbox(QWidget *w);
+
+    // --- messages through the dialogs seam ---
+    void show_error(const QString &text, QWidget *parent = nullptr, const QString &title = QStringLiteral("Error"));
+    void show_warning(const QString &text, QWidget *parent = nullptr, const QString &title = QStringLiteral("Avís"));
+    void show_info(const QString &text, QWidget *parent = nullptr, const QString &title = QStringLiteral("Correcte"));
+    bool ask_yes_no(const QString &title, const QString &text, QWidget *parent = nullptr);
+
+    // Runs `fn` on the interface thread; dropped when the application is gone.
+    void post(std::function<void()> fn);
+    // Counts screen changes: a posting made for screen N changes nothing once
+    // another screen is on show.
+    unsigned screen_token() const { return screen_token_; }
+
+    // --- screens (each in its subsystem's folder) ---
+    void show_start_screen();
+    void build_menu_screen(const QString &title, const std::vector<std::pair<QString, std::function<void()>>> &items,
+                           const QString &status_text);
+    void show_user_menu();
+    void show_admin_menu();
+    void show_exit_screen(bool exit_program = true);
+    void show_about_screen();
+    void close_program_completely();
+
+    void show_first_admin_setup();
+    void show_account_login_screen();
+    void show_account_management_screen();
+
+    void show_add_draw_menu();
+    void show_import_draws_screen();
+    void show_records_menu();
+    void show_records_window(const std::string &game);
+
+    void show_analysis_screen();
+    void show_stats_menu();
+    void show_stats_window(const std::string &game);
+
+    void show_generator_screen();
+    void show_ombrel_backtest_window();
+
+    void show_selae_update_screen();
+    void show_all_official_results_screen();
+    void start_daily_auto_sync();
+
+    void show_check_screen();
+
+    // A plain screen with a title and "Tornar", for functions still to come.
+    void show_placeholder_screen(const QString &title);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *content_area_ = nullptr;
+    unsigned screen_token_ = 0;
+    bool allow_close_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+#include "shell/dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace qv {
+
+Dialogs standard_dialogs() {
+    Dialogs d;
+    d.message = [](MessageKind kind, const QString &title, const QString &text, QWidget *parent) {
+        switch (kind) {
+        case MessageKind::Error: QMessageBox::critical(parent, title, text); break;
+        case MessageKind::Warning: QMessageBox::warning(parent, title, text); break;
+        case MessageKind::Info: QMessageBox::information(parent, title, text); break;
+        }
+    };
+    d.ask_yes_no = [](const QString &title, const QString &text, QWidget *parent) {
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    d.ask_text = [](const QString &title, const QString &label, bool masked, QWidget *parent) -> std::optional<QString> {
+        bool ok = false;
+        QString text = QInputDialog::getText(parent, title, label, masked ? QLineEdit::Password : QLineEdit::Normal,
+                                             QString(), &ok);
+        if (!ok) return std::nullopt;
+        return text;
+    };
+    d.save_file = [](const QString &title, const QString &dir, const QString &proposed, const QString &filter,
+                     QWidget *parent) {
+        return QFileDialog::getSaveFileName(parent, title, QDir(dir).filePath(proposed), filter);
+    };
+    d.open_file = [](const QString &title, const QString &dir, const QString &filter, QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, title, dir, filter);
+    };
+    d.set_clipboard = [](const QString &text) { QApplication::clipboard()->setText(text); };
+    return d;
+}
+
+}  // namespace qv

@@ -1,0 +1,227 @@
+#include "store/data_dir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "common/error.h"
+
+namespace qv {
+
+namespace {
+
+std::mutex base_mutex;
+fs::path base_dir_value = fs::current_path();
+
+[[noreturn]] void fail_errno(const std::string &what, const fs::path &path, int err) {
+    throw AppError(what + " " + path.string() + ": " + std::strerror(err));
+}
+
+std::string backup_stamp() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    auto secs = time_point_cast<seconds>(now);
+    auto micros = duration_cast<microseconds>(now - secs).count();
+    std::time_t t = system_clock::to_time_t(secs);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d_%02d%02d%02d_%06lld", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long long>(micros));
+    return buf;
+}
+
+// Copies bytes, then the source's permission bits and access/modification times.
+void copy_with_metadata(const fs::path &from, const fs::path &to) {
+    struct stat st {};
+    if (::stat(from.c_str(), &st) != 0) fail_errno("No s'ha pogut llegir", from, errno);
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) fail_errno("No s'ha pogut llegir", from, errno);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        int e = errno;
+        ::close(in);
+        fail_errno("No s'ha pogut crear la còpia", to, e);
+    }
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(in);
+            ::close(out);
+            ::unlink(to.c_str());
+            fail_errno("No s'ha pogut llegir", from, e);
+        }
+        if (n == 0) break;
+        for (ssize_t off = 0; off < n;) {
+            ssize_t w = ::write(out, buf + off, static_cast<size_t>(n - off));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                int e = errno;
+                ::close(in);
+                ::close(out);
+                ::unlink(to.c_str());
+                fail_errno("No s'ha pogut escriure la còpia", to, e);
+            }
+            off += w;
+        }
+    }
+    ::close(in);
+    ::fchmod(out, st.st_mode & 07777);
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out, times);
+    if (::close(out) != 0) {
+        int e = errno;
+        ::unlink(to.c_str());
+        fail_errno("No s'ha pogut escriure la còpia", to, e);
+    }
+}
+
+void rotate_backups(const std::string &name) {
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> copies;
+    const std::string prefix = name + ".";
+    for (const auto &entry : fs::directory_iterator(BACKUP_DIR(), ec)) {
+        const std::string n = entry.path().filename().string();
+        if (n.size() < prefix.size() + 4 || n.compare(0, prefix.size(), prefix) != 0 ||
+            n.compare(n.size() - 4, 4, ".bak") != 0)
+            continue;
+        std::error_code tec;
+        auto t = fs::last_write_time(entry.path(), tec);
+        if (tec) continue;
+        copies.emplace_back(t, entry.path());
+    }
+    std::sort(copies.begin(), copies.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (size_t i = MAX_BACKUPS_PER_FILE; i < copies.size(); ++i) {
+        std::error_code rec;
+        fs::remove(copies[i].second, rec);  // an undeletable copy waits for the next backup
+    }
+}
+
+}  // namespace
+
+void set_base_dir(const fs::path &dir) {
+    std::lock_guard<std::mutex> lk(base_mutex);
+    base_dir_value = dir;
+}
+
+fs::path BASE_DIR() {
+    std::lock_guard<std::mutex> lk(base_mutex);
+    return base_dir_value;
+}
+
+fs::path DATA_DIR() { return BASE_DIR() / "dades_bonoloto"; }
+fs::path BONOLOTO_FILE() { return DATA_DIR() / "bonoloto.txt"; }
+fs::path PRIMITIVA_FILE() { return DATA_DIR() / "primitiva.txt"; }
+fs::path ACCOUNTS_FILE() { return DATA_DIR() / "comptes.json"; }
+fs::path ULTIMA_BONOLOTO() { return DATA_DIR() / "ultima_bonoloto.json"; }
+fs::path ULTIMA_PRIMITIVA() { return DATA_DIR() / "ultima_primitiva.json"; }
+fs::path AUTO_UPDATE_STATE_FILE() { return DATA_DIR() / "actualitzacio_automatica_selae.json"; }
+fs::path EXPORTS_DIR() { return DATA_DIR() / "exports"; }
+fs::path BACKUP_DIR() { return DATA_DIR() / "backups"; }
+fs::path RESOURCES_DIR() { return BASE_DIR() / "recursos"; }
+
+void ensure_data_files() {
+    fs::create_directories(DATA_DIR());
+    fs::create_directories(EXPORTS_DIR());
+    fs::create_directories(BACKUP_DIR());
+    for (const fs::path &p : {BONOLOTO_FILE(), PRIMITIVA_FILE()}) {
+        if (fs::exists(p)) continue;
+        int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            fail_errno("No s'ha pogut crear", p, errno);
+        }
+        ::close(fd);
+    }
+}
+
+std::optional<fs::path> backup_file(const fs::path &path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return std::nullopt;
+    fs::create_directories(BACKUP_DIR());
+    const std::string name = path.filename().string();
+    fs::path target;
+    // Two copies within one microsecond must not overwrite each other.
+    for (int attempt = 0;; ++attempt) {
+        target = BACKUP_DIR() / (name + "." + backup_stamp() + ".bak");
+        if (!fs::exists(target, ec)) break;
+        if (attempt > 1000) fail_errno("No s'ha pogut crear la còpia", target, EEXIST);
+    }
+    copy_with_metadata(path, target);
+    rotate_backups(name);
+    return target;
+}
+
+void atomic_write_text(const fs::path &path, const std::string &content) {
+    fs::path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    fs::create_directories(dir);
+    std::string tmpl = (dir / ".quirvell_XXXXXX.tmp").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = ::mkstemps(buf.data(), 4);  // exclusive, owner-only
+    if (fd < 0) fail_errno("No s'ha pogut crear un fitxer temporal a", dir, errno);
+    const fs::path tmp(buf.data());
+    auto fail = [&](const char *what, int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        fail_errno(what, path, err);
+    };
+    const char *p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            fail("No s'ha pogut escriure", errno);
+        }
+        p += w;
+        left -= static_cast<size_t>(w);
+    }
+    if (::fsync(fd) != 0) fail("No s'ha pogut escriure", errno);
+    if (::close(fd) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        fail_errno("No s'ha pogut escriure", path, e);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        fail_errno("No s'ha pogut substituir", path, e);
+    }
+    // Make the rename itself durable; a failure here changes nothing written.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+void save_json_atomic(const fs::path &path, const Json &data) {
+    backup_file(path);
+    atomic_write_text(path, to_json_text(data));
+}
+
+std::string read_file_bytes(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail_errno("No s'ha pogut llegir", path, errno ? errno : ENOENT);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) fail_errno("No s'ha pogut llegir", path, errno ? errno : EIO);
+    return ss.str();
+}
+
+}  // namespace qv

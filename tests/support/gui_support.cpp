@@ -1,0 +1,149 @@
+#include "support/gui_support.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "store/data_dir.h"
+
+namespace qv::test {
+
+namespace {
+std::string s(const QString &q) { return q.toStdString(); }
+}  // namespace
+
+Dialogs ScriptedDialogs::make() {
+    Dialogs d;
+    auto *self = this;
+    d.message = [self](MessageKind k, const QString &title, const QString &text, QWidget *parent) {
+        const char *kind = k == MessageKind::Error ? "error" : k == MessageKind::Warning ? "warning" : "info";
+        self->events.push_back({kind, s(title), s(text), parent, {}, {}});
+    };
+    d.ask_yes_no = [self](const QString &title, const QString &text, QWidget *parent) {
+        self->events.push_back({"yesno", s(title), s(text), parent, {}, {}});
+        if (self->yes_no.empty()) return false;
+        bool v = self->yes_no.front();
+        self->yes_no.pop_front();
+        return v;
+    };
+    d.ask_text = [self](const QString &title, const QString &label, bool, QWidget *parent) -> std::optional<QString> {
+        self->events.push_back({"text", s(title), s(label), parent, {}, {}});
+        if (self->texts.empty()) return std::nullopt;
+        auto v = self->texts.front();
+        self->texts.pop_front();
+        if (!v) return std::nullopt;
+        return QString::fromStdString(*v);
+    };
+    d.save_file = [self](const QString &title, const QString &dir, const QString &proposed, const QString &,
+                         QWidget *parent) {
+        self->events.push_back({"save", s(title), "", parent, s(dir), s(proposed)});
+        if (self->files.empty()) return QString();
+        auto v = self->files.front();
+        self->files.pop_front();
+        return QString::fromStdString(v);
+    };
+    d.open_file = [self](const QString &title, const QString &dir, const QString &, QWidget *parent) {
+        self->events.push_back({"open", s(title), "", parent, s(dir), {}});
+        if (self->files.empty()) return QString();
+        auto v = self->files.front();
+        self->files.pop_front();
+        return QString::fromStdString(v);
+    };
+    d.set_clipboard = [self](const QString &text) {
+        self->clipboard = s(text);
+        self->events.push_back({"clipboard", "", s(text), nullptr, {}, {}});
+    };
+    return d;
+}
+
+std::vector<DialogEvent> ScriptedDialogs::of_kind(const std::string &kind) const {
+    std::vector<DialogEvent> out;
+    for (const auto &e : events)
+        if (e.kind == kind) out.push_back(e);
+    return out;
+}
+
+std::vector<DialogEvent> ScriptedDialogs::messages() const {
+    std::vector<DialogEvent> out;
+    for (const auto &e : events)
+        if (e.kind == "error" || e.kind == "warning" || e.kind == "info") out.push_back(e);
+    return out;
+}
+
+AppHarness::AppHarness(bool with_pictures, bool build_now) {
+    if (with_pictures) {
+        fs::create_directories(qv::RESOURCES_DIR());
+        for (const auto &entry : fs::directory_iterator(QV_PICTURES_DIR))
+            fs::copy_file(entry.path(), qv::RESOURCES_DIR() / entry.path().filename());
+    }
+    if (build_now) build();
+}
+
+void AppHarness::build() {
+    root = new QWidget;
+    root->resize(1280, 860);
+    AppOptions opts;
+    opts.schedule_auto_sync = false;
+    opts.dialogs = dialogs->make();
+    opts.terminate_process = [this](int code) { terminated_with = code; };
+    app = new BonoLotoApp(root, opts);
+    root->show();
+    QApplication::processEvents();
+}
+
+AppHarness::~AppHarness() {
+    delete root.data();  // also deletes the app, a child of the window
+    // Let deferred deletions run before the next test.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    for (QWidget *w : QApplication::topLevelWidgets()) w->deleteLater();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QPushButton *AppHarness::button(const QString &text) const {
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (auto *b : top->findChildren<QPushButton *>())
+            if (b->text() == text && b->isVisible()) return b;
+    }
+    return nullptr;
+}
+
+QLabel *AppHarness::label_with(const QString &text) const {
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (auto *l : top->findChildren<QLabel *>())
+            if (l->text().contains(text) && l->isVisible()) return l;
+    }
+    return nullptr;
+}
+
+QString AppHarness::status_text() const { return app->status_var; }
+
+void AppHarness::click(const QString &button_text) {
+    QPushButton *b = button(button_text);
+    if (!b) {
+        ADD_FAILURE() << "no visible button " << button_text.toStdString();
+        return;
+    }
+    QTest::mouseClick(b, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+void AppHarness::close_window() {
+    QCloseEvent ev;
+    QApplication::sendEvent(root, &ev);
+    QApplication::processEvents();
+}
+
+bool wait_until(const std::function<bool()> &pred, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+}  // namespace qv::test

@@ -1,0 +1,75 @@
+#pragma once
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/bonoloto_app.h"
+#include "support/test_support.h"
+
+namespace qv::test {
+
+// What one dialog of the program asked or showed.
+struct DialogEvent {
+    std::string kind;  // "error", "warning", "info", "yesno", "text", "save", "open", "clipboard"
+    std::string title;
+    std::string text;
+    QWidget *parent = nullptr;
+    std::string dir;       // file dialogs: the folder they open in
+    std::string proposed;  // save dialogs: the proposed file name
+};
+
+// Records every dialog and answers from queues; an unanswered question gets
+// "no", an unanswered input or file dialog is cancelled.
+struct ScriptedDialogs {
+    std::vector<DialogEvent> events;
+    std::deque<bool> yes_no;
+    std::deque<std::optional<std::string>> texts;
+    std::deque<std::string> files;
+    std::string clipboard;
+
+    Dialogs make();
+    // Events of a kind ("error", "warning", "info", ...), in order.
+    std::vector<DialogEvent> of_kind(const std::string &kind) const;
+    const DialogEvent *last() const { return events.empty() ? nullptr : &events.back(); }
+    // Every message box shown: kind, title and text.
+    std::vector<DialogEvent> messages() const;
+};
+
+// A whole BonoLotoApp over a temporary BASE_DIR, with scripted dialogs and no
+// delayed synchronisation. The pictures of the build are copied into recursos
+// unless `with_pictures` is false.
+struct AppHarness {
+    explicit AppHarness(bool with_pictures = true, bool build = true);
+    ~AppHarness();
+    void build();
+
+    TempBaseDir base;
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    QPointer<QWidget> root;
+    QPointer<BonoLotoApp> app;
+    int terminated_with = -1;
+
+    // Widgets of the current screen.
+    template <typename T = QWidget>
+    T *find(const QString &object_name) const {
+        return root ? root->findChild<T *>(object_name) : nullptr;
+    }
+    QPushButton *button(const QString &text) const;   // visible button by its text
+    QLabel *label_with(const QString &text) const;      // label whose text contains `text`
+    QString status_text() const;
+    void click(const QString &button_text);
+    void close_window();  // the window's close button
+};
+
+// Runs the event loop until `pred` holds or `ms` pass.
+bool wait_until(const std::function<bool()> &pred, int ms = 5000);
+
+}  // namespace qv::test

@@ -1,0 +1,38 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace qv::test {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system's temporary folder, removed at scope end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const fs::path &path() const { return path_; }
+    fs::path operator/(const std::string &name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+// A temporary BASE_DIR with the data directory laid out; restores the previous
+// BASE_DIR at scope end.
+class TempBaseDir : public TempDir {
+public:
+    TempBaseDir();
+    ~TempBaseDir();
+
+private:
+    fs::path previous_;
+};
+
+std::string read_text(const fs::path &path);
+void write_text(const fs::path &path, const std::string &text);
+fs::path fixture(const std::string &name);
+
+}  // namespace qv::test
