@@ -102,6 +102,7 @@ AppHarness::~AppHarness() {
 }
 
 QPushButton *AppHarness::button(const QString &text) const {
+    QApplication::processEvents();  // widgets added to a shown screen appear on the next turn
     for (QWidget *top : QApplication::topLevelWidgets()) {
         for (auto *b : top->findChildren<QPushButton *>())
             if (b->text() == text && b->isVisible()) return b;
@@ -110,6 +111,7 @@ QPushButton *AppHarness::button(const QString &text) const {
 }
 
 QLabel *AppHarness::label_with(const QString &text) const {
+    QApplication::processEvents();
     for (QWidget *top : QApplication::topLevelWidgets()) {
         for (auto *l : top->findChildren<QLabel *>())
             if (l->text().contains(text) && l->isVisible()) return l;
