@@ -1,8 +1,18 @@
 #pragma once
-// Screen state of this subsystem, kept on BonoLotoApp.
+// Screen state of this subsystem, kept on BonoLotoApp, and the PDF actions
+// that the other screens' buttons call.
+#include <string>
 
 namespace qv {
 
+class BonoLotoApp;
+
 struct ReportsScreens {};
+
+// Each prints what its screen shows at that moment.
+void export_analysis_pdf(BonoLotoApp &app);
+void export_stats_pdf(BonoLotoApp &app, const std::string &game);
+void export_generator_pdf(BonoLotoApp &app);
+void export_official_results_pdf(BonoLotoApp &app);
 
 }  // namespace qv
