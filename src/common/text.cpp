@@ -68,7 +68,8 @@ namespace {
 // Length in bytes of the white-space character at s[i], or 0.
 size_t space_at(std::string_view s, size_t i) {
     const auto c0 = static_cast<unsigned char>(s[i]);
-    if (c0 < 0x80) return is_unicode_space(c0) ? 1 : 0;
+    // ASCII white space: tab, LF, VT, FF, CR and space.
+    if (c0 < 0x80) return (c0 == ' ' || (c0 >= 0x09 && c0 <= 0x0D)) ? 1 : 0;
     int32_t j = static_cast<int32_t>(i);
     UChar32 c;
     U8_NEXT(reinterpret_cast<const uint8_t *>(s.data()), j, static_cast<int32_t>(s.size()), c);
@@ -78,6 +79,7 @@ size_t space_at(std::string_view s, size_t i) {
 
 // Length of the character (or invalid byte) at s[i].
 size_t char_len_at(std::string_view s, size_t i) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) return 1;
     int32_t j = static_cast<int32_t>(i);
     UChar32 c;
     U8_NEXT(reinterpret_cast<const uint8_t *>(s.data()), j, static_cast<int32_t>(s.size()), c);

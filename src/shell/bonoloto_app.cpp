@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include "accounts/accounts_screens.h"
+#include "common/geometry.h"
 #include "analysis/analysis_screens.h"
 #include "checking/checking_screens.h"
 #include "generation/generation_screens.h"
@@ -239,8 +240,7 @@ QPushButton *BonoLotoApp::make_button(QWidget *parent, const QString &text, std:
 void BonoLotoApp::center_toplevel(QWidget *win, int width, int height) {
     QApplication::processEvents();
     const QRect g = root->geometry();
-    const int x = g.x() + std::max((g.width() - width) / 2, 20);
-    const int y = g.y() + std::max((g.height() - height) / 2, 20);
+    const auto [x, y] = centered_origin(g.x(), g.y(), g.width(), g.height(), width, height);
     win->setGeometry(x, y, width, height);
 }
 

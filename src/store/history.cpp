@@ -88,7 +88,7 @@ std::string format_numbers(const std::vector<int> &numbers) {
     return out;
 }
 
-std::optional<DrawRecord> parse_draw_line(const std::string &line) {
+std::optional<DrawRecord> parse_draw_line(std::string_view line) {
     const auto fields = split_ws(line);
     if (fields.size() != 7 || !validate_date(fields[0])) return std::nullopt;
     std::vector<int> nums;
@@ -104,9 +104,19 @@ std::optional<DrawRecord> parse_draw_line(const std::string &line) {
 }
 
 void sort_draws_by_date(std::vector<DrawRecord> &draws) {
-    std::stable_sort(draws.begin(), draws.end(), [](const DrawRecord &a, const DrawRecord &b) {
-        return date_sort_key(a.date) < date_sort_key(b.date);
-    });
+    std::vector<std::pair<int, size_t>> keys;
+    keys.reserve(draws.size());
+    bool sorted = true;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        keys.emplace_back(date_sort_key(draws[i].date), i);
+        if (i && keys[i].first < keys[i - 1].first) sorted = false;
+    }
+    if (sorted) return;  // the usual case: a file written by the program
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<DrawRecord> out;
+    out.reserve(draws.size());
+    for (const auto &k : keys) out.push_back(std::move(draws[k.second]));
+    draws = std::move(out);
 }
 
 std::vector<DrawRecord> load_draws(const fs::path &filename) {
@@ -121,7 +131,7 @@ std::vector<DrawRecord> load_draws(const fs::path &filename) {
     while (start < n) {
         size_t end = start;
         while (end < n && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-        if (auto rec = parse_draw_line(bytes.substr(start, end - start))) draws.push_back(std::move(*rec));
+        if (auto rec = parse_draw_line(std::string_view(bytes).substr(start, end - start))) draws.push_back(std::move(*rec));
         if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n') ++end;
         start = end + 1;
     }

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/data_dir.h"
@@ -36,7 +37,7 @@ bool validate_date(const std::string &date_text);
 int date_sort_key(const std::string &date_text);
 std::vector<int> parse_numbers_text(const std::string &text, int min_count = 6, int max_count = 6);
 std::string format_numbers(const std::vector<int> &numbers);
-std::optional<DrawRecord> parse_draw_line(const std::string &line);
+std::optional<DrawRecord> parse_draw_line(std::string_view line);
 std::vector<DrawRecord> load_draws(const fs::path &filename);
 // The history file's text for these records, in stable date order.
 std::string draws_text(const std::vector<DrawRecord> &draws);
