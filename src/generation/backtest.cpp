@@ -1,0 +1,184 @@
+#include "generation/backtest.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "common/error.h"
+#include "common/text.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::int64_t ALL_DRAWS = 13983816;  // C(49, 6)
+
+std::int64_t choose(int n, int k) {
+    if (k < 0 || n < 0 || k > n) return 0;
+    k = std::min(k, n - k);
+    std::int64_t r = 1;
+    for (int i = 1; i <= k; ++i) r = r * (n - k + i) / i;  // exact at every step
+    return r;
+}
+
+std::string fmt(const char *format, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+std::string fmt_int(const char *format, long long v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+struct Example {
+    std::string date;
+    int hits;
+    std::vector<int> numbers;
+    int box_size;
+};
+
+void add_window_section(std::vector<std::string> &lines, const std::vector<DrawRecord> &draws, int w) {
+    const std::size_t h_count = draws.size();
+    if (w < 0 || h_count <= static_cast<std::size_t>(w)) {
+        lines.push_back("FINESTRA " + std::to_string(w) + ": no hi ha prou sorteigs per comprovar-la.");
+        lines.push_back("");
+        return;
+    }
+    const std::size_t window = static_cast<std::size_t>(w);
+    const std::size_t n = h_count - window;
+
+    // How often each number occurs in the current window of draws i-W .. i-1.
+    std::array<int, MAX_NUMBER + 1> seen{};
+    for (std::size_t j = 0; j < window; ++j)
+        for (int x : draws[j].numbers)
+            if (x >= MIN_NUMBER && x <= MAX_NUMBER) ++seen[x];
+
+    std::array<long long, DRAW_SIZE + 1> distribution{};
+    long long sum_hits = 0, sum_box = 0;
+    double sum_expected = 0, sum_p3 = 0, sum_p4 = 0;
+    std::vector<Example> examples;
+    for (std::size_t i = window; i < h_count; ++i) {
+        int box_size = 0;
+        for (int x = MIN_NUMBER; x <= MAX_NUMBER; ++x)
+            if (!seen[x]) ++box_size;
+        std::vector<int> hits;
+        for (int x : draws[i].numbers)
+            if (x >= MIN_NUMBER && x <= MAX_NUMBER && !seen[x]) hits.push_back(x);
+        std::sort(hits.begin(), hits.end());
+        const int h = static_cast<int>(std::min<std::size_t>(hits.size(), DRAW_SIZE));
+        ++distribution[h];
+        sum_hits += h;
+        sum_box += box_size;
+        sum_expected += 6.0 * box_size / 49.0;
+        sum_p3 += _hypergeom_at_least(box_size, 3);
+        sum_p4 += _hypergeom_at_least(box_size, 4);
+        if (h >= 4) examples.push_back({draws[i].date, h, hits, box_size});
+        // Slide the window: draw i enters, draw i-W leaves.
+        for (int x : draws[i].numbers)
+            if (x >= MIN_NUMBER && x <= MAX_NUMBER) ++seen[x];
+        for (int x : draws[i - window].numbers)
+            if (x >= MIN_NUMBER && x <= MAX_NUMBER) --seen[x];
+    }
+
+    const double cases = static_cast<double>(n);
+    const double avg_box = static_cast<double>(sum_box) / cases;
+    const double avg_hits = static_cast<double>(sum_hits) / cases;
+    const double expected_hits = sum_expected / cases;
+    const double delta = avg_hits - expected_hits;
+    const double obs3 = static_cast<double>(distribution[3] + distribution[4] + distribution[5] + distribution[6]) / cases;
+    const double obs4 = static_cast<double>(distribution[4] + distribution[5] + distribution[6]) / cases;
+    const double exp3 = sum_p3 / cases;
+    const double exp4 = sum_p4 / cases;
+
+    auto share_line = [&](const char *head, double observed, double expected) {
+        const double obs_pct = observed * 100.0;
+        const double exp_pct = expected * 100.0;
+        return std::string(head) + ": real " + fmt("%5.1f", obs_pct) + "%  | atzar esperat " + fmt("%5.1f", exp_pct) +
+               "%  | dif. " + fmt("%+5.1f", obs_pct - exp_pct) + " punts";
+    };
+
+    lines.push_back("FINESTRA DE " + std::to_string(w) + " SORTEIGS");
+    lines.push_back(std::string(76, '-'));
+    lines.push_back("Casos comprovats: " + std::to_string(n));
+    lines.push_back("Mida mitjana caixa NO SORTITS: " + fmt("%.2f", avg_box) + " números");
+    lines.push_back("Mitjana real de bons dins la caixa: " + fmt("%.3f", avg_hits) + " de 6");
+    lines.push_back("Mitjana esperable per atzar:       " + fmt("%.3f", expected_hits) + " de 6");
+    lines.push_back("Diferència Sorvenc - atzar:           " + fmt("%+.3f", delta));
+    lines.push_back(share_line("3 o més bons", obs3, exp3));
+    lines.push_back(share_line("4 o més bons", obs4, exp4));
+    lines.push_back("");
+    lines.push_back("Lectura: " + _backtest_verdict(delta));
+    lines.push_back("");
+    lines.push_back("Distribució real:");
+    for (int h = 0; h <= DRAW_SIZE; ++h)
+        lines.push_back("  " + std::to_string(h) + " bons dins la caixa: " + fmt_int("%4lld", distribution[h]) +
+                        " casos (" + fmt("%5.1f", static_cast<double>(distribution[h]) / cases * 100.0) + "%)");
+    if (!examples.empty()) {
+        lines.push_back("");
+        lines.push_back("Últims exemples amb 4, 5 o 6 bons dins la caixa:");
+        const std::size_t first = examples.size() > 8 ? examples.size() - 8 : 0;
+        for (std::size_t e = first; e < examples.size(); ++e) {
+            const auto &ex = examples[e];
+            lines.push_back("  " + ex.date + ": " + std::to_string(ex.hits) + " bons -> " + format_numbers(ex.numbers) +
+                            "   caixa=" + std::to_string(ex.box_size));
+        }
+    }
+    lines.push_back("");
+}
+
+}  // namespace
+
+double _hypergeom_at_least(int pool_size, int hits_needed) {
+    const int k = pool_size;
+    std::int64_t numerator = 0;
+    for (int h = std::max(hits_needed, 0); h <= DRAW_SIZE; ++h) {
+        if (h > k || DRAW_SIZE - h > MAX_NUMBER - k) continue;
+        numerator += choose(k, h) * choose(MAX_NUMBER - k, DRAW_SIZE - h);
+    }
+    return static_cast<double>(numerator) / static_cast<double>(ALL_DRAWS);
+}
+
+std::string _backtest_verdict(double delta) {
+    if (std::fabs(delta) < 0.12) return "SENSE SENYAL CLAR: el resultat és molt semblant al que tocaria per atzar.";
+    if (delta > 0) return "SENYAL POSITIU A VIGILAR: supera l'atzar en aquesta mostra, però cal més historial.";
+    return "SENYAL NEGATIU: en aquesta mostra queda per sota de l'atzar.";
+}
+
+std::vector<int> backtest_windows(int sorvenc_window) {
+    std::vector<int> w = {4, 5, 6, sorvenc_window};
+    std::sort(w.begin(), w.end());
+    w.erase(std::unique(w.begin(), w.end()), w.end());
+    return w;
+}
+
+std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
+                                         const std::vector<int> &windows) {
+    if (draws.empty()) throw AppError("No hi ha sorteigs guardats.");
+    std::vector<std::string> lines = {
+        "PROVA ESTRATÈGIA SORVENC - CAIXA DE NO SORTITS",
+        std::string(76, '='),
+        "Joc: " + game,
+        "Sorteigs guardats: " + std::to_string(draws.size()),
+        "Període: " + draws.front().date + " -> " + draws.back().date,
+        "",
+        "Aquesta prova no pregunta si la caixa 'sembla bona'.",
+        "La compara amb una caixa aleatòria de la mateixa mida. Si no supera l'atzar,",
+        "no li regalarem cap medalla. L'atzar ja té prou ego. 😄",
+        "",
+    };
+    for (int w : windows) add_window_section(lines, draws, w);
+    lines.insert(lines.end(), {
+        "CONCLUSIÓ CORRECTA",
+        "  El sorteig és aleatori. Aquesta prova mesura una regla; no converteix la regla en predicció.",
+        "  Si amb més dades la caixa supera de forma persistent el control aleatori, tindrem alguna cosa a estudiar.",
+        "  Si no, cap drama: millor descobrir-ho aquí que pagant butlletes.",
+    });
+    return join(lines, "\n");
+}
+
+}  // namespace qv
