@@ -58,6 +58,13 @@ void add_window_section(std::vector<std::string> &lines, const std::vector<DrawR
         for (int x : draws[j].numbers)
             if (x >= MIN_NUMBER && x <= MAX_NUMBER) ++seen[x];
 
+    // The chance of a box depends on its size only.
+    std::array<double, MAX_NUMBER + 1> p3{}, p4{};
+    for (int k = 0; k <= MAX_NUMBER; ++k) {
+        p3[k] = _hypergeom_at_least(k, 3);
+        p4[k] = _hypergeom_at_least(k, 4);
+    }
+
     std::array<long long, DRAW_SIZE + 1> distribution{};
     long long sum_hits = 0, sum_box = 0;
     double sum_expected = 0, sum_p3 = 0, sum_p4 = 0;
@@ -75,8 +82,8 @@ void add_window_section(std::vector<std::string> &lines, const std::vector<DrawR
         sum_hits += h;
         sum_box += box_size;
         sum_expected += 6.0 * box_size / 49.0;
-        sum_p3 += _hypergeom_at_least(box_size, 3);
-        sum_p4 += _hypergeom_at_least(box_size, 4);
+        sum_p3 += p3[box_size];
+        sum_p4 += p4[box_size];
         if (h >= 4) examples.push_back({draws[i].date, h, hits, box_size});
         // Slide the window: draw i enters, draw i-W leaves.
         for (int x : draws[i].numbers)
