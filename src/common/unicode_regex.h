@@ -1,0 +1,72 @@
+#pragma once
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Regular expressions with Unicode meaning (ICU): \d is any decimal digit, \s
+// any white space (a no-break space included), case-insensitive matching folds
+// "Ñ" to "ñ", and look-behind and lazy quantifiers work. Patterns are UTF-8.
+namespace qv {
+
+enum RegexFlags : unsigned {
+    RX_NONE = 0,
+    RX_CASELESS = 1,
+    RX_DOTALL = 2,
+};
+
+// Text prepared for matching. Positions are UTF-16 offsets into it.
+class RegexText {
+public:
+    explicit RegexText(std::string_view utf8);
+    explicit RegexText(icu::UnicodeString text) : u_(std::move(text)) {}
+    const icu::UnicodeString &unicode() const { return u_; }
+    int32_t length() const { return u_.length(); }
+    std::string utf8() const;
+    // UTF-8 of [begin, end).
+    std::string slice(int32_t begin, int32_t end) const;
+    // The offset `chars` code points after `from`, at most the end.
+    int32_t advance(int32_t from, int32_t chars) const;
+
+private:
+    icu::UnicodeString u_;
+};
+
+struct RegexMatch {
+    int32_t begin = 0;
+    int32_t end = 0;
+    // Group 0 is the whole match; a group that took no part is nullopt.
+    std::vector<std::optional<std::string>> groups;
+    std::vector<int32_t> group_begin;
+    std::vector<int32_t> group_end;
+
+    std::string group(size_t i) const { return i < groups.size() && groups[i] ? *groups[i] : std::string(); }
+    bool has(size_t i) const { return i < groups.size() && groups[i].has_value(); }
+};
+
+class Regex {
+public:
+    // Throws std::invalid_argument for a pattern that does not compile.
+    explicit Regex(std::string_view pattern, unsigned flags = RX_NONE);
+    ~Regex();
+    Regex(Regex &&) noexcept;
+    Regex &operator=(Regex &&) noexcept;
+
+    // First match starting at or after `from`.
+    std::optional<RegexMatch> search(const RegexText &text, int32_t from = 0) const;
+    std::optional<RegexMatch> search(std::string_view text) const { return search(RegexText(text)); }
+    std::vector<RegexMatch> find_all(const RegexText &text) const;
+    std::vector<RegexMatch> find_all(std::string_view text) const { return find_all(RegexText(text)); }
+    // Every match replaced by `literal` (no group references).
+    std::string replace_all(std::string_view text, std::string_view literal) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qv
