@@ -42,9 +42,9 @@ struct Example {
     int box_size;
 };
 
-void add_window_section(std::vector<std::string> &lines, const std::vector<DrawRecord> &draws, int w) {
+void add_window_section(std::vector<std::string> &lines, const std::vector<DrawRecord> &draws, long long w) {
     const std::size_t h_count = draws.size();
-    if (w < 0 || h_count <= static_cast<std::size_t>(w)) {
+    if (w < 0 || static_cast<unsigned long long>(w) >= h_count) {
         lines.push_back("FINESTRA " + std::to_string(w) + ": no hi ha prou sorteigs per comprovar-la.");
         lines.push_back("");
         return;
@@ -156,15 +156,15 @@ std::string _backtest_verdict(double delta) {
     return "SENYAL NEGATIU: en aquesta mostra queda per sota de l'atzar.";
 }
 
-std::vector<int> backtest_windows(int sorvenc_window) {
-    std::vector<int> w = {4, 5, 6, sorvenc_window};
+std::vector<long long> backtest_windows(long long sorvenc_window) {
+    std::vector<long long> w = {4, 5, 6, sorvenc_window};
     std::sort(w.begin(), w.end());
     w.erase(std::unique(w.begin(), w.end()), w.end());
     return w;
 }
 
 std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
-                                         const std::vector<int> &windows) {
+                                         const std::vector<long long> &windows) {
     if (draws.empty()) throw AppError("No hi ha sorteigs guardats.");
     std::vector<std::string> lines = {
         "PROVA ESTRATÈGIA SORVENC - CAIXA DE NO SORTITS",
@@ -178,7 +178,7 @@ std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, c
         "no li regalarem cap medalla. L'atzar ja té prou ego. 😄",
         "",
     };
-    for (int w : windows) add_window_section(lines, draws, w);
+    for (long long w : windows) add_window_section(lines, draws, w);
     lines.insert(lines.end(), {
         "CONCLUSIÓ CORRECTA",
         "  El sorteig és aleatori. Aquesta prova mesura una regla; no converteix la regla en predicció.",

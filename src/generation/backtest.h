@@ -16,12 +16,12 @@ std::string _backtest_verdict(double delta);
 
 // The windows the back-test runs for a Sorvenc window: 4, 5, 6 and that
 // window, ascending, without duplicates.
-std::vector<int> backtest_windows(int sorvenc_window);
+std::vector<long long> backtest_windows(long long sorvenc_window);
 
 // The back-test of the not-drawn box over `draws` (oldest first), one section
 // per window in the order given. Fails with "No hi ha sorteigs guardats." on
 // an empty history.
 std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
-                                         const std::vector<int> &windows = {4, 5, 6});
+                                         const std::vector<long long> &windows = {4, 5, 6});
 
 }  // namespace qv

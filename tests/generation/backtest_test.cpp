@@ -181,9 +181,9 @@ TEST(Backtest, VerdictThresholdOnBothSides) {
 }
 
 TEST(Backtest, WindowListAndExtraSection) {
-    EXPECT_EQ(backtest_windows(8), (std::vector<int>{4, 5, 6, 8}));
-    EXPECT_EQ(backtest_windows(5), (std::vector<int>{4, 5, 6}));
-    EXPECT_EQ(backtest_windows(2), (std::vector<int>{2, 4, 5, 6}));
+    EXPECT_EQ(backtest_windows(8), (std::vector<long long>{4, 5, 6, 8}));
+    EXPECT_EQ(backtest_windows(5), (std::vector<long long>{4, 5, 6}));
+    EXPECT_EQ(backtest_windows(2), (std::vector<long long>{2, 4, 5, 6}));
 
     std::vector<DrawRecord> draws;
     for (int i = 0; i < 12; ++i) draws.push_back({date_of(i), {i + 1, i + 9, i + 17, i + 25, i + 33, i + 38}});
@@ -194,6 +194,9 @@ TEST(Backtest, WindowListAndExtraSection) {
     ASSERT_NE(p10, std::string::npos);
     EXPECT_LT(p6, p10);
     EXPECT_TRUE(has_line(r, "Casos comprovats: 2"));
+    // A window far beyond the history is no error, just its one line.
+    EXPECT_TRUE(has_line(build_ombrel_backtest_report(draws, "Bonoloto", backtest_windows(100000000000LL)),
+                         "FINESTRA 100000000000: no hi ha prou sorteigs per comprovar-la."));
 }
 
 TEST(Backtest, EmptyHistoryFails) {

@@ -1,0 +1,26 @@
+#include "checking/clear_plays.h"
+
+#include <system_error>
+
+#include "checking/saved_plays.h"
+#include "common/error.h"
+#include "store/data_dir.h"
+
+namespace qv {
+
+bool remove_saved_plays(const std::string &game) {
+    const fs::path path = get_last_file(game);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return false;
+    // The copy comes first: nothing is deleted unless it is kept somewhere.
+    try {
+        if (!backup_file(path)) return false;  // gone in the meantime
+    } catch (const fs::filesystem_error &e) {
+        throw AppError("No s'ha pogut fer la còpia de seguretat de " + path.string() + ": " + e.code().message());
+    }
+    if (!fs::remove(path, ec) && ec)
+        throw AppError("No s'ha pogut esborrar " + path.string() + ": " + ec.message());
+    return true;
+}
+
+}  // namespace qv
