@@ -3,7 +3,7 @@
 # only when some are missing.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev libhpdf-dev nlohmann-json3-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
