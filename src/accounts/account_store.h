@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -7,10 +10,53 @@ namespace qv {
 struct Account {
     std::string name;
     std::string role;  // "admin" or "user"
-    std::string salt;
-    std::string password_hash;
+    std::string salt;           // 16 bytes as 32 lower-case hex digits
+    std::string password_hash;  // 32 bytes as 64 lower-case hex digits
 };
 
+inline constexpr int PASSWORD_ITERATIONS = 220000;
+inline constexpr int MIN_PASSWORD_LENGTH = 4;
+
+// Trims white space and turns every inner run of it into one space.
+std::string normalize_account_name(std::string_view name);
+
+// The accounts of comptes.json; no file means no accounts. Unusable elements
+// are skipped without a message.
 std::vector<Account> load_accounts();
+// Writes the whole list (backup of the old file first).
+void save_accounts(const std::vector<Account> &accounts);
+
+// The file's text: the data files' JSON form plus a final newline.
+std::string accounts_json_text(const std::vector<Account> &accounts);
+
+// PBKDF2-HMAC-SHA256 of the UTF-8 password with the raw salt bytes.
+std::string derive_password_hash(std::string_view password, const std::string &salt_bytes,
+                                 int iterations = PASSWORD_ITERATIONS, int length = 32);
+// (salt, hash) as hex texts, with a fresh random salt.
+std::pair<std::string, std::string> make_password_data(std::string_view password);
+// Never fails: every problem counts as a wrong password.
+bool verify_account_password(const Account &account, std::string_view password);
+
+// First account whose case-folded name equals the case-folded, normalised `name`.
+const Account *find_account(const std::vector<Account> &accounts, std::string_view name);
+
+// Checks, appends and saves; throws AppError with the first failing rule's message.
+Account add_account(std::vector<Account> &accounts, std::string_view name, std::string_view password,
+                    std::string_view role);
+
+std::string role_name(std::string_view role);
+
+// Administrators first, then users, each by case-folded name in code point order.
+std::vector<Account> sorted_for_display(const std::vector<Account> &accounts);
+
+// "Administradors: {admins}   ·   Usuaris: {users}   ·   Total: {total}"
+std::string accounts_counter_text(const std::vector<Account> &accounts);
+
+// Code points, not bytes.
+size_t code_point_count(std::string_view s);
+
+std::string to_hex(const std::string &bytes);
+// Nothing when the text is not an even run of hex digits.
+std::optional<std::string> from_hex(std::string_view hex);
 
 }  // namespace qv
