@@ -1,7 +1,218 @@
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "analysis/analysis.h"
+#include "analysis/analysis_report.h"
+#include "analysis/analysis_screens.h"
+#include "common/error.h"
+#include "common/export_path.h"
+#include "common/text.h"
+#include "reports/reports_screens.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
 
-void BonoLotoApp::show_analysis_screen() { show_placeholder_screen(QStringLiteral("Anàlisi de sorteigs")); }
+namespace {
+
+QFont helvetica(int points, bool bold = false) {
+    QFont f(QStringLiteral("Helvetica"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+int chars_wide(const QFont &font, int chars) { return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * chars; }
+
+}  // namespace
+
+void BonoLotoApp::show_analysis_screen() {
+    QFrame *f = new_main_frame();
+    *analysis_ui = AnalysisScreens{};
+    AnalysisScreens &ui = *analysis_ui;
+    add_title(f, QStringLiteral("Anàlisi de sorteigs"),
+              QStringLiteral("Analitza la finestra triada i separa sortits, repetits, no sortits, freqüències i "
+                             "retards. Les etiquetes descriuen l'historial; no prediuen el futur."));
+    QVBoxLayout *layout = vbox(f);
+    const QString text_style = QStringLiteral("color: %1; background: %2;").arg(color("text"), color("panel"));
+
+    auto *row = new QWidget(f);
+    row->setObjectName("analysis_controls");
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(18, 0, 18, 6);
+    h->setSpacing(8);
+    h->addStretch(1);
+
+    auto *game_label = new QLabel(QStringLiteral("Joc:"), row);
+    game_label->setFont(helvetica(12));
+    game_label->setStyleSheet(text_style);
+    h->addWidget(game_label);
+    auto *game_box = new QComboBox(row);
+    game_box->setObjectName("analysis_game");
+    game_box->setFont(helvetica(12));
+    game_box->addItems({QStringLiteral("Bonoloto"), QStringLiteral("Primitiva")});
+    game_box->setEditable(false);
+    // 14 characters of text plus the arrow.
+    game_box->setFixedWidth(chars_wide(game_box->font(), 14) + 28);
+    h->addWidget(game_box);
+    h->addSpacing(10);
+
+    auto *count_label = new QLabel(QStringLiteral("Últims sorteigs a analitzar:"), row);
+    count_label->setFont(helvetica(12));
+    count_label->setStyleSheet(text_style);
+    h->addWidget(count_label);
+    auto *count_entry = new QLineEdit(QString::number(DEFAULT_ANALYSIS_WINDOW), row);
+    count_entry->setObjectName("analysis_count");
+    count_entry->setFont(helvetica(11));
+    count_entry->setAlignment(Qt::AlignCenter);
+    count_entry->setFixedWidth(chars_wide(count_entry->font(), 10) + 12);
+    h->addWidget(count_entry);
+    h->addSpacing(10);
+
+    // make_button stacks into a vertical layout, so each button gets a holder in the row.
+    auto row_button = [&](const QString &text, std::function<void()> command, int width) {
+        auto *holder = new QWidget(row);
+        QPushButton *b = make_button_spaced(holder, text, std::move(command), width, 0, 7);
+        h->addWidget(holder);
+        return b;
+    };
+    row_button(QStringLiteral("Fer anàlisi"), [this] { run_analysis(*this); }, 12);
+    row_button(QStringLiteral("Exportar PDF"), [this] { export_analysis_pdf(*this); }, 12);
+    row_button(QStringLiteral("Exportar TXT"), [this] { export_analysis_txt(*this); }, 12);
+    row_button(QStringLiteral("Tornar"), [this] { go_back_main_menu(); }, 8);
+    h->addStretch(1);
+    layout->addWidget(row);
+    layout->addSpacing(8);
+
+    auto *tabs = new QTabWidget(f);
+    tabs->setObjectName("analysis_tabs");
+    tabs->setFont(helvetica(11));
+    auto *summary = new QTextEdit;
+    summary->setObjectName("analysis_summary");
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSize(11);
+    summary->setFont(mono);
+    summary->setLineWrapMode(QTextEdit::WidgetWidth);
+    summary->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    summary->setAcceptRichText(false);
+    summary->setPlainText(QString::fromUtf8(NO_ANALYSIS_YET));
+    summary->setReadOnly(true);
+    tabs->addTab(summary, QStringLiteral("Resum"));
+
+    auto *table = new QTableWidget(0, 3);
+    table->setObjectName("analysis_table");
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("Número"), QStringLiteral("Freq. finestra"), QStringLiteral("Puntuació estratègia")});
+    style_table(table);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->setColumnWidth(0, 120);
+    table->setColumnWidth(1, 160);
+    table->setColumnWidth(2, 180);
+    tabs->addTab(table, QStringLiteral("Taula"));
+
+    auto *tabs_wrap = new QWidget(f);
+    auto *tw = new QVBoxLayout(tabs_wrap);
+    tw->setContentsMargins(18, 0, 18, 12);
+    tw->addWidget(tabs);
+    layout->addWidget(tabs_wrap, 1);
+
+    ui.game_box = game_box;
+    ui.count_entry = count_entry;
+    ui.tabs = tabs;
+    ui.summary_box = summary;
+    ui.table = table;
+    QObject::connect(game_box, &QComboBox::currentTextChanged, game_box, [this](const QString &g) {
+        analysis_ui->game = g;
+    });
+
+    // Keys: Escape on the screen, Return moves on from the drop-down and runs
+    // the analysis from the entry; Shift+Return goes back.
+    bind_key(f, Qt::Key_Escape, [this] { go_back_main_menu(); });
+    bind_enter_focus(game_box, count_entry, nullptr);
+    bind_enter_focus(count_entry, nullptr, game_box);
+    // Installed last, so these see Return before the focus move above.
+    bind_key(count_entry, Qt::Key_Return, [this] { run_analysis(*this); });
+    bind_key(count_entry, Qt::Key_Enter, [this] { run_analysis(*this); });
+
+    f->setFocusPolicy(Qt::StrongFocus);
+    f->setFocus(Qt::OtherFocusReason);
+    set_status(QStringLiteral("Pantalla d'anàlisi"));
+}
+
+void run_analysis(BonoLotoApp &app) {
+    AnalysisScreens &ui = *app.analysis_ui;
+    const std::string game = ss(ui.game);
+    std::vector<DrawRecord> draws;
+    try {
+        draws = load_draws(get_game_filename(game));
+    } catch (const AppError &e) {
+        app.show_error(qs(e.what()));
+        return;
+    }
+    // The history comes first: with no draws the window text is not even read.
+    if (draws.empty()) {
+        app.show_error(qs(no_draws_message(game)));
+        return;
+    }
+    const auto window = parse_analysis_window(ui.count_entry ? ss(ui.count_entry->text()) : std::string());
+    if (!window) {
+        app.show_error(QString::fromUtf8(INVALID_WINDOW_MESSAGE));
+        return;
+    }
+    if (window->count > static_cast<long long>(draws.size()))
+        app.show_warning(qs(window_too_large_message(window->text, draws.size(), game)));
+
+    auto result = std::make_shared<const AnalysisResult>(calculate_analysis(draws, game, window->count));
+    app.last_analysis = result;
+    app.last_analysis_signature = data_signature(draws);
+    _render_analysis_result(app, *result);
+    app.set_status(qs(analysis_done_status(game, result->draw_count)));
+}
+
+void _render_analysis_result(BonoLotoApp &app, const AnalysisResult &result) {
+    AnalysisScreens &ui = *app.analysis_ui;
+    if (QTextEdit *box = ui.summary_box) {
+        box->setReadOnly(false);
+        box->clear();
+        box->setPlainText(qs(analysis_summary_text(result)));
+        box->setReadOnly(true);
+    }
+    if (QTableWidget *table = ui.table) {
+        table->setRowCount(0);
+        const auto rows = analysis_table_rows(result);
+        table->setRowCount(static_cast<int>(rows.size()));
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+            for (int c = 0; c < 3; ++c) {
+                auto *item = new QTableWidgetItem(qs(rows[static_cast<size_t>(r)][static_cast<size_t>(c)]));
+                item->setTextAlignment(Qt::AlignCenter);
+                table->setItem(r, c, item);
+            }
+        }
+    }
+}
+
+void export_analysis_txt(BonoLotoApp &app) {
+    if (!app.last_analysis) {
+        app.show_warning(QStringLiteral("Primer has de fer una anàlisi."));
+        return;
+    }
+    const QString chosen = app.dialogs.save_file(QStringLiteral("Exportar anàlisi a TXT"), qs(EXPORTS_DIR().string()),
+                                                 QStringLiteral("analisi.txt"), QStringLiteral("TXT (*.txt)"), app.root);
+    if (chosen.isEmpty()) return;
+    const std::string path = with_default_extension(ss(chosen), ".txt");
+    const QTextEdit *box = app.analysis_ui->summary_box;
+    const std::string summary = trim_ws(box ? ss(box->toPlainText()) : std::string());
+    try {
+        write_analysis_txt(path, summary);
+    } catch (const AppError &e) {
+        app.show_error(qs(e.what()));
+        return;
+    }
+    app.show_info(QStringLiteral("Anàlisi guardada correctament:\n") + qs(path));
+}
 
 }  // namespace qv

@@ -81,7 +81,9 @@ TEST(AnalysisSummary, TopScoresBreakTiesByNumber) {
     ASSERT_EQ(top.size(), 49u);
     for (size_t i = 1; i < top.size(); ++i) {
         EXPECT_GE(top[i - 1].second, top[i].second);
-        if (top[i - 1].second == top[i].second) EXPECT_LT(top[i - 1].first, top[i].first);
+        if (top[i - 1].second == top[i].second) {
+            EXPECT_LT(top[i - 1].first, top[i].first);
+        }
     }
 }
 
