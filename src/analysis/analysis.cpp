@@ -57,11 +57,18 @@ AnalysisResult calculate_analysis(const std::vector<DrawRecord> &draws, const st
     std::stable_sort(cold.begin(), cold.end(), [&](int a, int b) { return freq[a] < freq[b]; });
     r.cold_numbers.assign(cold.begin(), cold.begin() + static_cast<long>(std::min(LIST_SIZE, cold.size())));
 
+    // Index of the newest draw holding each number, -1 if it never came out.
+    // Walking back from the newest draw finds them all within a few dozen
+    // draws, so a long history costs no more than a short one.
     std::array<long long, MAX_NUMBER + 1> last_seen;
     last_seen.fill(-1);
-    for (long long i = 0; i < h; ++i)
+    int unseen = MAX_NUMBER;
+    for (long long i = h - 1; i >= 0 && unseen > 0; --i)
         for (int n : draws[static_cast<size_t>(i)].numbers)
-            if (n >= MIN_NUMBER && n <= MAX_NUMBER) last_seen[n] = i;
+            if (n >= MIN_NUMBER && n <= MAX_NUMBER && last_seen[n] < 0) {
+                last_seen[n] = i;
+                --unseen;
+            }
 
     std::vector<int> overdue(MAX_NUMBER);
     std::iota(overdue.begin(), overdue.end(), MIN_NUMBER);

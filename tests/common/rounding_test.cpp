@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "common/rounding.h"
@@ -61,4 +62,17 @@ TEST(FormatFixed, ExactDecimalsWithTheSameRounding) {
     EXPECT_EQ(format_fixed(2.675, 2), "2.67");  // stored as 2.67499999...
     EXPECT_EQ(format_fixed(150.125, 2), "150.12");
     EXPECT_EQ(format_fixed(7.0, 0), "7");
+}
+
+// The quick path and the exact path must agree everywhere, signs of zero included.
+TEST(RoundHalfEven, AgreesWithTheExactDecimalText) {
+    const double samples[] = {-0.0004, -0.0005, -0.35, 0.05000000000000004, 4.133333333333333, 1.0005, 2.0000005,
+                              123456.78949999, 5.8, -3.14159, 9.99951, 1e9 + 0.0004, 0.0};
+    for (double x : samples)
+        for (int d : {0, 2, 3, 4}) {
+            const double expected = std::strtod(format_fixed(x, d).c_str(), nullptr);
+            const double got = round_half_even(x, d);
+            EXPECT_EQ(got, expected) << x << " at " << d;
+            EXPECT_EQ(std::signbit(got), std::signbit(expected)) << x << " at " << d;
+        }
 }

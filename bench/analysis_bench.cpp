@@ -1,0 +1,43 @@
+// The analysis over the full real Bonoloto history (9,361 draws). The
+// generator's pool preview runs it on every keystroke, so both the default
+// window and the whole history must stay far under a millisecond.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "analysis/analysis.h"
+#include "analysis/combo_features.h"
+#include "store/history.h"
+
+namespace {
+
+const std::vector<qv::DrawRecord> &history() {
+    static const auto draws =
+        qv::load_draws(std::filesystem::path(QV_BENCH_FIXTURES) / "bonoloto_history.txt");
+    return draws;
+}
+
+void BM_calculate_analysis(benchmark::State &state) {
+    const auto &draws = history();
+    for (auto _ : state) {
+        auto r = qv::calculate_analysis(draws, "Bonoloto", state.range(0));
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["draws"] = static_cast<double>(draws.size());
+}
+BENCHMARK(BM_calculate_analysis)->Arg(5)->Arg(9361)->Unit(benchmark::kMicrosecond);
+
+// The weighted generator scores many candidates per generation.
+void BM_combo_strategy_score(benchmark::State &state) {
+    const auto r = qv::calculate_analysis(history(), "Bonoloto", 5);
+    const std::vector<int> combo = {5, 12, 23, 31, 38, 44};
+    for (auto _ : state) {
+        double s = qv::combo_strategy_score(combo, &r.score_map);
+        bool b = qv::combo_is_balanced(combo);
+        benchmark::DoNotOptimize(s);
+        benchmark::DoNotOptimize(b);
+    }
+}
+BENCHMARK(BM_combo_strategy_score);
+
+}  // namespace
