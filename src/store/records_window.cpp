@@ -1,9 +1,303 @@
+#include "store/records_window.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMetaObject>
+#include <QVBoxLayout>
+#include <exception>
+#include <thread>
+
+#include "common/error.h"
 #include "shell/bonoloto_app.h"
+#include "store/records.h"
 
 namespace qv {
 
-void BonoLotoApp::show_records_menu() { show_placeholder_screen(QStringLiteral("Veure registres")); }
+namespace {
 
-void BonoLotoApp::show_records_window(const std::string &) {}
+QFont helvetica(int points, bool bold = false) {
+    QFont f(QStringLiteral("Helvetica"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+QTableWidgetItem *centred_item(const std::string &text) {
+    auto *item = new QTableWidgetItem(qs(text));
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+struct OnlineUpdateStub {
+    int added = 0;
+    std::string latest;
+};
+
+// Stands in for the online updater until it is part of the program.
+OnlineUpdateStub run_records_online_update(const std::string &) {
+    throw AppError("L'actualització en línia encara no està disponible.");
+}
+
+}  // namespace
+
+RecordsUpdateOutcome worker_one(const std::string &game) {
+    RecordsUpdateOutcome out;
+    try {
+        const auto result = run_records_online_update(game);
+        out.ok = true;
+        out.added = result.added;
+        out.latest = result.latest;
+    } catch (const std::exception &e) {
+        out.error = e.what();
+    }
+    return out;
+}
+
+RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
+    : QWidget(app.root, Qt::Window), app_(app), game_(game), file_(get_game_filename(game)),
+      is_admin_(app.current_role == "admin") {
+    setObjectName("records_window");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(qs(records_window_title(game)));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(app.color("panel")));
+    setPalette(pal);
+
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(14, 12, 14, 12);
+    l->setSpacing(6);
+
+    auto *top = new QHBoxLayout;
+    auto *heading = new QLabel(qs(records_heading(game)), this);
+    heading->setFont(helvetica(16, true));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(app.color("title")));
+    total_ = new QLabel(this);
+    total_->setObjectName("records_total");
+    total_->setFont(helvetica(11));
+    top->addWidget(heading);
+    top->addStretch(1);
+    top->addWidget(total_);
+    l->addLayout(top);
+
+    update_label_ = new QLabel(this);
+    update_label_->setObjectName("records_update_label");
+    update_label_->setFont(helvetica(10));
+    update_label_->setStyleSheet(QStringLiteral("color: %1;").arg(app.color("muted")));
+    l->addWidget(update_label_);
+
+    auto *filter_row = new QHBoxLayout;
+    auto *filter_label = new QLabel(QStringLiteral("Filtrar (data o número):"), this);
+    filter_label->setFont(helvetica(11));
+    filter_ = new QLineEdit(this);
+    filter_->setObjectName("records_filter");
+    filter_->setFont(helvetica(11));
+    filter_->setFixedWidth(QFontMetrics(filter_->font()).horizontalAdvance(QLatin1Char('0')) * 24 + 16);
+    filter_row->addWidget(filter_label);
+    filter_row->addSpacing(6);
+    filter_row->addWidget(filter_);
+    filter_row->addStretch(1);
+    l->addLayout(filter_row);
+
+    table_ = new QTableWidget(0, 3, this);
+    table_->setObjectName("records_table");
+    app.style_table(table_);
+    table_->setHorizontalHeaderLabels({QStringLiteral("Núm."), QStringLiteral("Data"), QStringLiteral("Números")});
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table_->setColumnWidth(0, 70);
+    table_->setColumnWidth(1, 140);
+    table_->setColumnWidth(2, 620);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setWordWrap(false);
+    l->addWidget(table_, 1);
+
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    const QString plain_style = QStringLiteral(
+                                    "QPushButton { background: %1; color: %2; border: 1px solid #c8d2dc; "
+                                    "padding: 6px 14px; }"
+                                    "QPushButton:hover { background: %3; }"
+                                    "QPushButton:pressed { background: %3; color: %4; }")
+                                    .arg(app.color("button"), app.color("text"), app.color("button_hover"),
+                                         app.color("title"));
+    auto add_button = [&](const QString &text, bool bold, const QString &style) {
+        auto *b = new QPushButton(text, this);
+        b->setFont(helvetica(11, bold));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(style);
+        return b;
+    };
+    update_button_ = add_button(QStringLiteral("Actualitzar ara"), true,
+                                QStringLiteral("QPushButton { background: #16805d; color: white; border: none; "
+                                               "padding: 6px 14px; }"
+                                               "QPushButton:pressed { background: #11694c; }"
+                                               "QPushButton:disabled { background: #11694c; color: #d8efe6; }"));
+    update_button_->setObjectName("records_update");
+    // The button keeps its width when its text becomes "Actualitzant...".
+    update_button_->setMinimumWidth(update_button_->sizeHint().width());
+    bar->addWidget(update_button_);
+    auto *export_button = add_button(QStringLiteral("Exportar CSV"), false, plain_style);
+    bar->addWidget(export_button);
+    QPushButton *delete_button = nullptr;
+    if (is_admin_) {
+        delete_button = add_button(QStringLiteral("Eliminar seleccionat"), false, plain_style);
+        bar->addWidget(delete_button);
+    }
+    bar->addStretch(1);
+    auto *close_button = add_button(QStringLiteral("Tancar"), false, plain_style);
+    bar->addWidget(close_button);
+    l->addLayout(bar);
+
+    connect(filter_, &QLineEdit::textChanged, this, [this] { apply_filter(); });
+    connect(update_button_, &QPushButton::clicked, this, [this] { update_now(); });
+    connect(export_button, &QPushButton::clicked, this, [this] { export_csv(); });
+    if (delete_button) connect(delete_button, &QPushButton::clicked, this, [this] { delete_selected(); });
+    connect(close_button, &QPushButton::clicked, this, [this] { close(); });
+
+    draws_ = load_draws(file_);
+    update_label_->setText(qs(latest_saved_label(draws_)));
+    populate(draws_);
+}
+
+void RecordsWindow::populate(const std::vector<DrawRecord> &rows) {
+    shown_ = rows;
+    table_->setUpdatesEnabled(false);
+    table_->clearContents();
+    table_->setRowCount(static_cast<int>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = static_cast<int>(i);
+        table_->setItem(r, 0, centred_item(std::to_string(i + 1)));
+        table_->setItem(r, 1, centred_item(rows[i].date));
+        table_->setItem(r, 2, centred_item(format_numbers(rows[i].numbers)));
+    }
+    table_->setUpdatesEnabled(true);
+    total_->setText(qs(records_total_label(rows.size())));
+}
+
+void RecordsWindow::reload_draws() {
+    draws_ = load_draws(file_);
+    update_label_->setText(qs(latest_saved_label(draws_)));
+    apply_filter();
+}
+
+void RecordsWindow::apply_filter() { populate(filter_draws(draws_, ss(filter_->text()))); }
+
+void RecordsWindow::export_csv() {
+    const QString path =
+        app_.dialogs.save_file(QStringLiteral("Exportar registres a CSV"), qs(EXPORTS_DIR().string()),
+                               qs(records_csv_file_name(game_)), QStringLiteral("CSV (*.csv)"), this);
+    if (path.isEmpty()) return;
+    try {
+        export_records_csv(fs::path(path.toStdString()), draws_);
+    } catch (const std::exception &e) {
+        app_.show_error(qs(e.what()), this);
+        return;
+    }
+    app_.show_info(qs(csv_saved_text(path.toStdString())), this, QStringLiteral("Exportat"));
+}
+
+void RecordsWindow::update_now() {
+    update_button_->setEnabled(false);
+    update_button_->setText(QStringLiteral("Actualitzant..."));
+    update_label_->setText(QStringLiteral("Connectant amb SELAE..."));
+    // The worker touches no widget and no part of the application: the
+    // guards are made here and only looked at on the interface thread.
+    QPointer<BonoLotoApp> app_guard(&app_);
+    QPointer<RecordsWindow> window_guard(this);
+    std::thread([game = game_, app_guard, window_guard]() mutable {
+        RecordsUpdateOutcome outcome = worker_one(game);
+        // Posted to the application object of the process, which outlives the
+        // main window, so a completion after the window is gone is harmless.
+        QCoreApplication *core = QCoreApplication::instance();
+        if (!core) return;
+        QMetaObject::invokeMethod(
+            core,
+            [app_guard = std::move(app_guard), window_guard = std::move(window_guard),
+             outcome = std::move(outcome)] {
+                if (!app_guard || !window_guard) return;
+                window_guard->finish_one(outcome);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void RecordsWindow::finish_one(const RecordsUpdateOutcome &outcome) {
+    update_button_->setEnabled(true);
+    update_button_->setText(QStringLiteral("Actualitzar ara"));
+    if (!outcome.ok) {
+        update_label_->setText(QStringLiteral("No s'ha pogut actualitzar ara"));
+        app_.show_warning(qs(update_failed_text(game_, outcome.error)), this, QStringLiteral("Actualització SELAE"));
+        return;
+    }
+    try {
+        reload_draws();
+    } catch (const std::exception &e) {
+        app_.show_error(qs(e.what()), this);
+    }
+    if (outcome.added > 0) {
+        app_.last_analysis.reset();
+        app_.last_analysis_signature.reset();
+    }
+    update_label_->setText(qs(update_done_label(outcome.added, outcome.latest)));
+}
+
+void RecordsWindow::delete_selected() {
+    const auto selected = table_->selectionModel()->selectedRows();
+    if (selected.isEmpty() || selected.first().row() >= static_cast<int>(shown_.size())) {
+        app_.show_warning(QStringLiteral("Selecciona primer una fila."), this);
+        return;
+    }
+    const DrawRecord draw = shown_[static_cast<size_t>(selected.first().row())];
+    if (!app_.ask_yes_no(QStringLiteral("Confirmar eliminació"),
+                         qs(delete_question_text(draw.date, format_numbers(draw.numbers))), this))
+        return;
+    bool removed = false;
+    try {
+        removed = delete_draw_locked(file_, draw.date, draw.numbers);  // waits for a running online update
+    } catch (const std::exception &e) {
+        app_.show_error(qs(e.what()), this);
+        return;
+    }
+    if (!removed) {
+        app_.show_error(QStringLiteral("No s'ha pogut eliminar el sorteig."), this);
+        return;
+    }
+    app_.show_info(QStringLiteral("Sorteig eliminat."), this);
+    BonoLotoApp &app = app_;
+    const std::string game = game_;
+    close();
+    app.show_records_window(game);
+    // After the fresh window, whose opening sets its own status, so that
+    // the deletion stays readable.
+    app.set_status(qs(draw_deleted_status(game, draw.date)));
+}
+
+void BonoLotoApp::show_records_menu() {
+    build_menu_screen(QStringLiteral("Registres guardats"),
+                      {{QStringLiteral("Registres de Bonoloto"), [this] { show_records_window("Bonoloto"); }},
+                       {QStringLiteral("Registres de Primitiva"), [this] { show_records_window("Primitiva"); }},
+                       {QStringLiteral("Tornar"), [this] { go_back_main_menu(); }}},
+                      QStringLiteral("Menú de registres"));
+}
+
+void BonoLotoApp::show_records_window(const std::string &game) {
+    RecordsWindow *win = nullptr;
+    try {
+        win = new RecordsWindow(*this, game);
+    } catch (const std::exception &e) {
+        // A history that cannot be read: say why, open nothing.
+        show_error(qs(e.what()));
+        return;
+    }
+    center_toplevel(win, 900, 560);
+    win->show();
+    win->raise();
+    win->activateWindow();
+    win->filter_entry()->setFocus();
+    set_status(qs("Registres oberts de " + game));
+}
 
 }  // namespace qv
