@@ -1,7 +1,220 @@
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextOption>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "checking/check_report.h"
+#include "checking/checking_screens.h"
+#include "checking/clear_plays.h"
+#include "checking/saved_plays.h"
+#include "common/error.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
 
-void BonoLotoApp::show_check_screen() { show_placeholder_screen(QStringLiteral("Comprovar resultat")); }
+namespace {
+
+QFont helvetica(int points, bool bold = false) {
+    QFont f(QStringLiteral("Helvetica"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+// Width of `chars` digits of the widget's font, as a text entry of that size.
+int chars_wide(const QWidget *w, int chars) {
+    return QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('0')) * chars + 14;
+}
+
+}  // namespace
+
+void refresh_plays(BonoLotoApp &app) {
+    auto &ui = *app.checking_ui;
+    if (!ui.game_var || !ui.play_var) return;
+    const auto labels = play_labels(load_last_play(ss(ui.game_var->currentText())));
+    ui.play_var->clear();
+    for (const auto &l : labels) ui.play_var->addItem(qs(l));
+    if (!labels.empty()) ui.play_var->setCurrentIndex(0);
+}
+
+void run_check(BonoLotoApp &app) {
+    auto &ui = *app.checking_ui;
+    if (!ui.game_var || !ui.result_text) return;
+    const std::string game = ss(ui.game_var->currentText());
+    const auto plays = load_last_play(game);
+    if (plays.empty()) {
+        app.show_error(QStringLiteral("No hi ha cap jugada guardada d'aquest joc."));
+        return;
+    }
+    const int selected = ui.play_var ? ui.play_var->currentIndex() : -1;
+    const std::size_t position = selected < 0 ? 0 : static_cast<std::size_t>(selected);
+    if (position >= plays.size()) {
+        app.show_error(qs(MISSING_PLAY_MESSAGE));
+        refresh_plays(app);  // offer the plays that are there now
+        return;
+    }
+    CheckNumbers numbers;
+    try {
+        numbers = read_check_numbers(ss(ui.win_entry->text()), ss(ui.comp_entry->text()),
+                                     ss(ui.reint_draw_entry->text()), ss(ui.reint_player_entry->text()));
+    } catch (const AppError &e) {
+        app.show_error(qs(e.what()));
+        return;
+    }
+    const Json &play = plays[position];
+    ui.result_text->setPlainText(qs(build_check_report(game, play, numbers)));
+    app.set_status(qs(check_status_text(game, play)));
+}
+
+void clear_saved_plays(BonoLotoApp &app) {
+    auto &ui = *app.checking_ui;
+    if (!ui.game_var) return;
+    const std::string game = ss(ui.game_var->currentText());
+    std::error_code ec;
+    if (!fs::exists(get_last_file(game), ec)) {
+        app.show_warning(QStringLiteral("No hi ha jugades guardades"));
+        return;
+    }
+    if (!app.ask_yes_no(QStringLiteral("Confirmar"),
+                        QStringLiteral("Vols esborrar les últimes jugades guardades de %1?").arg(qs(game))))
+        return;
+    try {
+        if (!remove_saved_plays(game)) {
+            app.show_warning(QStringLiteral("No hi ha jugades guardades"));
+        } else {
+            app.show_info(QStringLiteral("Historial de jugades esborrat. S'ha guardat una còpia de seguretat."));
+        }
+    } catch (const std::exception &e) {
+        app.show_error(qs(e.what()));
+    }
+    refresh_plays(app);
+}
+
+void BonoLotoApp::show_check_screen() {
+    QFrame *frame = new_main_frame();
+    add_title(frame, QStringLiteral("Comprovar resultat"),
+              QStringLiteral("Compara una jugada guardada amb els 6 números guanyadors i, si vols, també "
+                             "complementari i reintegrament."));
+    auto &ui = *checking_ui;
+    auto *layout = vbox(frame);
+
+    auto *grid_wrap = new QWidget(frame);
+    grid_wrap->setObjectName("check_inputs");
+    auto *grid = new QGridLayout(grid_wrap);
+    grid->setContentsMargins(0, 6, 0, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    const QString text_css = QStringLiteral("color: %1;").arg(color("text"));
+    auto label = [&](const QString &text) {
+        auto *l = new QLabel(text, grid_wrap);
+        l->setFont(helvetica(11));
+        l->setStyleSheet(text_css);
+        return l;
+    };
+    auto entry = [&](const char *name, int chars) {
+        auto *e = new QLineEdit(grid_wrap);
+        e->setObjectName(name);
+        e->setFont(helvetica(12));
+        e->setAlignment(Qt::AlignCenter);
+        e->setFixedWidth(chars_wide(e, chars));
+        return e;
+    };
+
+    auto *game = new QComboBox(grid_wrap);
+    game->setObjectName("check_game");
+    game->setFont(helvetica(11));
+    game->addItems({QStringLiteral("Bonoloto"), QStringLiteral("Primitiva")});
+    game->setFixedWidth(chars_wide(game, 14) + 20);
+    auto *plays = new QComboBox(grid_wrap);
+    plays->setObjectName("check_play");
+    plays->setFont(helvetica(11));
+    plays->setFixedWidth(chars_wide(plays, 42) + 20);
+    plays->view()->setTextElideMode(Qt::ElideNone);
+    plays->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    grid->addWidget(label(QStringLiteral("Joc:")), 0, 0, Qt::AlignRight);
+    grid->addWidget(game, 0, 1, Qt::AlignLeft);
+    grid->addWidget(label(QStringLiteral("Jugada guardada:")), 0, 2, Qt::AlignRight);
+    grid->addWidget(plays, 0, 3, 1, 3, Qt::AlignLeft);
+
+    auto *win = entry("check_winning", 28);
+    auto *comp = entry("check_complement", 6);
+    auto *draw_digit = entry("check_draw_reintegro", 5);
+    auto *player_digit = entry("check_player_reintegro", 5);
+    grid->addWidget(label(QStringLiteral("6 números guanyadors:")), 1, 0, Qt::AlignRight);
+    grid->addWidget(win, 1, 1, Qt::AlignLeft);
+    grid->addWidget(label(QStringLiteral("Complementari:")), 1, 2, Qt::AlignRight);
+    grid->addWidget(comp, 1, 3, Qt::AlignLeft);
+    grid->addWidget(label(QStringLiteral("Reintegrament sorteig:")), 1, 4, Qt::AlignRight);
+    grid->addWidget(draw_digit, 1, 5, Qt::AlignLeft);
+
+    grid->addWidget(label(QStringLiteral("El teu reintegrament (opcional):")), 2, 0, 1, 2, Qt::AlignRight);
+    grid->addWidget(player_digit, 2, 2, Qt::AlignLeft);
+    auto *hint = new QLabel(QStringLiteral("0-9. Si no el poses, no es comprova el reintegrament."), grid_wrap);
+    hint->setObjectName("check_hint");
+    hint->setFont(helvetica(9));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
+    grid->addWidget(hint, 2, 3, 1, 3, Qt::AlignLeft);
+    layout->addWidget(grid_wrap, 0, Qt::AlignHCenter);
+
+    auto *buttons = new QWidget(frame);
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 10, 0, 10);
+    row->setSpacing(8);
+    auto plain_button = [&](const QString &text, bool bold, std::function<void()> command) {
+        auto *b = new QPushButton(text, buttons);
+        b->setFont(helvetica(11, bold));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #c8d2dc;"
+                                        " padding: 6px 14px; }"
+                                        "QPushButton:hover { background: %3; }")
+                             .arg(color("button"), color("text"), color("button_hover")));
+        QObject::connect(b, &QPushButton::clicked, b, [command] { command(); });
+        row->addWidget(b);
+        return b;
+    };
+    plain_button(QStringLiteral("Comprovar"), true, [this] { run_check(*this); });
+    plain_button(QStringLiteral("Esborrar historial de jugades"), false, [this] { clear_saved_plays(*this); });
+    plain_button(QStringLiteral("Tornar"), false, [this] { go_back_main_menu(); });
+    layout->addWidget(buttons, 0, Qt::AlignHCenter);
+
+    auto *report = new QPlainTextEdit(frame);
+    report->setObjectName("check_report");
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSize(10);
+    report->setFont(mono);
+    report->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    report->setWordWrapMode(QTextOption::WordWrap);
+    report->setReadOnly(true);
+    report->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    report->setMinimumHeight(QFontMetrics(mono).lineSpacing() * 20 + 12);
+    layout->addWidget(report, 1);
+
+    ui.game_var = game;
+    ui.play_var = plays;
+    ui.win_entry = win;
+    ui.comp_entry = comp;
+    ui.reint_draw_entry = draw_digit;
+    ui.reint_player_entry = player_digit;
+    ui.result_text = report;
+
+    QObject::connect(game, &QComboBox::currentIndexChanged, frame, [this] { refresh_plays(*this); });
+    // Enter in any field runs the check.
+    for (QLineEdit *e : {win, comp, draw_digit, player_digit}) {
+        bind_key(e, Qt::Key_Return, [this] { run_check(*this); });
+        bind_key(e, Qt::Key_Enter, [this] { run_check(*this); });
+    }
+    refresh_plays(*this);
+    set_status(QStringLiteral("Comprovador de resultats"));
+    win->setFocus(Qt::OtherFocusReason);
+}
 
 }  // namespace qv

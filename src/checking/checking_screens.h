@@ -1,8 +1,28 @@
 #pragma once
-// Screen state of this subsystem, kept on BonoLotoApp.
+// Screen state of this subsystem, kept on BonoLotoApp, and the check screen's
+// actions.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 
 namespace qv {
 
-struct CheckingScreens {};
+class BonoLotoApp;
+
+struct CheckingScreens {
+    // The check screen's widgets; null once the screen is gone.
+    QPointer<QComboBox> game_var;       // "Bonoloto" / "Primitiva"
+    QPointer<QComboBox> play_var;       // labels of the saved plays, newest first
+    QPointer<QLineEdit> win_entry;      // the six winning numbers
+    QPointer<QLineEdit> comp_entry;     // complementary number
+    QPointer<QLineEdit> reint_draw_entry;
+    QPointer<QLineEdit> reint_player_entry;
+    QPointer<QPlainTextEdit> result_text;
+};
+
+void refresh_plays(BonoLotoApp &app);
+void run_check(BonoLotoApp &app);
+void clear_saved_plays(BonoLotoApp &app);
 
 }  // namespace qv

@@ -1,0 +1,174 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+#include "checking/check_report.h"
+#include "checking/saved_plays.h"
+#include "support/gui_support.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+struct CheckScreen {
+    AppHarness h;
+    CheckScreen() { h.app->current_role = "user"; }
+    // Plays are saved under the harness's data directory, before this.
+    CheckScreen &open() {
+        h.app->show_check_screen();
+        return *this;
+    }
+    QComboBox *game() { return h.find<QComboBox>("check_game"); }
+    QComboBox *plays() { return h.find<QComboBox>("check_play"); }
+    QPlainTextEdit *report() { return h.find<QPlainTextEdit>("check_report"); }
+    void type(const char *winning, const char *complement, const char *draw_digit, const char *player_digit) {
+        h.find<QLineEdit>("check_winning")->setText(QString::fromUtf8(winning));
+        h.find<QLineEdit>("check_complement")->setText(QString::fromUtf8(complement));
+        h.find<QLineEdit>("check_draw_reintegro")->setText(QString::fromUtf8(draw_digit));
+        h.find<QLineEdit>("check_player_reintegro")->setText(QString::fromUtf8(player_digit));
+    }
+    std::string last_message() {
+        auto m = h.dialogs->messages();
+        return m.empty() ? "" : m.back().title + ": " + m.back().text;
+    }
+};
+
+}  // namespace
+
+TEST(CheckScreen, ChecksTheChosenPlayOfTheChosenGame) {
+    CheckScreen s;
+    save_last_play("Primitiva", {{3, 12, 18, 24, 37, 45}}, Json::object({{"source", "tots"}}));
+    save_last_play("Bonoloto", {{1, 2, 3, 4, 5, 6}}, Json::object({{"source", "Sorvenc"}}));
+    save_last_play("Bonoloto", {{3, 12, 18, 24, 37, 46}, {7, 8, 9, 10, 11, 12}});
+    s.open();
+    EXPECT_EQ(s.h.status_text().toStdString(), "Comprovador de resultats");
+    EXPECT_TRUE(s.h.find<QLineEdit>("check_winning")->hasFocus());
+    ASSERT_EQ(s.plays()->count(), 2);
+    EXPECT_TRUE(s.plays()->itemText(0).startsWith("00 · "));
+    EXPECT_TRUE(s.plays()->itemText(0).endsWith(" · 2 columnes"));
+    EXPECT_TRUE(s.plays()->itemText(1).endsWith(" · 1 columnes · Sorvenc"));
+    EXPECT_EQ(s.plays()->currentIndex(), 0);
+
+    const auto bonoloto = load_last_play("Bonoloto");
+    s.type("3 12 18 24 37 45", "46", "", "");
+    s.h.click("Comprovar");
+    EXPECT_TRUE(s.h.dialogs->messages().empty());
+    const CheckNumbers n = read_check_numbers("3 12 18 24 37 45", "46", "", "");
+    EXPECT_EQ(s.report()->toPlainText().toStdString(), build_check_report("Bonoloto", bonoloto[0], n));
+    EXPECT_EQ(s.h.status_text().toStdString(), "Comprovada jugada de Bonoloto: " + bonoloto[0]["date"].get<std::string>());
+
+    // The older play, by Enter in a field.
+    s.plays()->setCurrentIndex(1);
+    QTest::keyClick(s.h.find<QLineEdit>("check_player_reintegro"), Qt::Key_Return);
+    EXPECT_EQ(s.report()->toPlainText().toStdString(), build_check_report("Bonoloto", bonoloto[1], n));
+
+    // Changing the game refills the plays.
+    s.game()->setCurrentText("Primitiva");
+    ASSERT_EQ(s.plays()->count(), 1);
+    EXPECT_TRUE(s.plays()->itemText(0).endsWith(" · 1 columnes · tots"));
+    s.type("3 12 18 24 37 45", "", "7", "7");
+    s.h.click("Comprovar");
+    EXPECT_NE(s.report()->toPlainText().toStdString().find("-> 6  | ESPECIAL: 6 + reintegrament"), std::string::npos);
+}
+
+TEST(CheckScreen, InputErrorsInOrderLeaveTheReportAlone) {
+    CheckScreen s;
+    s.open();
+    // No play at all comes first, whatever was typed.
+    s.type("x", "x", "x", "x");
+    s.h.click("Comprovar");
+    EXPECT_EQ(s.last_message(), "Error: No hi ha cap jugada guardada d'aquest joc.");
+    EXPECT_EQ(s.plays()->count(), 0);
+
+    save_last_play("Bonoloto", {{3, 12, 18, 24, 37, 46}});
+    s.game()->setCurrentText("Primitiva");
+    s.game()->setCurrentText("Bonoloto");
+    ASSERT_EQ(s.plays()->count(), 1);
+    s.type("3 12 18 24 37 45", "", "", "");
+    s.h.click("Comprovar");
+    const QString good = s.report()->toPlainText();
+    ASSERT_FALSE(good.isEmpty());
+
+    struct Case {
+        const char *winning, *complement, *draw_digit, *player_digit, *message;
+    };
+    const Case cases[] = {
+        {"3 12 18 24 37", "x", "x", "x", "Cal introduir entre 6 i 6 números."},
+        {"3 12 18 24 37 4a", "x", "x", "x", "Tots els valors han de ser números enters."},
+        {"3 12 18 24 37 0", "x", "x", "x", "Tots els números han d'estar entre 1 i 49."},
+        {"3 12 18 24 37 37", "x", "x", "x", "Els números no poden estar repetits."},
+        {"3 12 18 24 37 45", "45", "x", "x",
+         "Complementari: ha de ser de l'1 al 49 i no pot ser un dels 6 guanyadors."},
+        {"3 12 18 24 37 45", "46", "x", "x", "Reintegrament del sorteig: posa un número del 0 al 9."},
+        {"3 12 18 24 37 45", "46", "5", "10", "El teu reintegrament: posa un número del 0 al 9."},
+    };
+    for (const auto &c : cases) {
+        s.h.dialogs->events.clear();
+        s.type(c.winning, c.complement, c.draw_digit, c.player_digit);
+        s.h.click("Comprovar");
+        ASSERT_EQ(s.h.dialogs->messages().size(), 1u) << c.message;
+        EXPECT_EQ(s.last_message(), std::string("Error: ") + c.message);
+        EXPECT_EQ(s.h.dialogs->messages().back().parent, s.h.root.data());  // the main window
+        EXPECT_EQ(s.report()->toPlainText(), good);
+    }
+}
+
+TEST(CheckScreen, SelectedPlayGoneIsAnError) {
+    CheckScreen s;
+    save_last_play("Bonoloto", {{1, 2, 3, 4, 5, 6}});
+    save_last_play("Bonoloto", {{7, 8, 9, 10, 11, 12}});
+    s.open();
+    s.plays()->setCurrentIndex(1);
+    // Behind the screen the file now holds a single play.
+    write_text(get_last_file("Bonoloto"),
+               "{\"plays\": [{\"date\": \"01/01/2025 10:00\", \"combos\": [[1, 2, 3, 4, 5, 6]], \"meta\": {}}]}");
+    s.type("1 2 3 4 5 6", "", "", "");
+    s.h.click("Comprovar");
+    EXPECT_EQ(s.last_message(), std::string("Error: ") + MISSING_PLAY_MESSAGE);
+    EXPECT_TRUE(s.report()->toPlainText().isEmpty());
+    ASSERT_EQ(s.plays()->count(), 1);
+    EXPECT_EQ(s.plays()->itemText(0).toStdString(), "00 · 01/01/2025 10:00 · 1 columnes");
+}
+
+TEST(CheckScreen, ClearingWithAndWithoutAFile) {
+    CheckScreen s;
+    s.open();
+    s.h.click("Esborrar historial de jugades");
+    EXPECT_EQ(s.last_message(), "Avís: No hi ha jugades guardades");
+    EXPECT_TRUE(s.h.dialogs->of_kind("yesno").empty());
+
+    save_last_play("Bonoloto", {{1, 2, 3, 4, 5, 6}});
+    save_last_play("Primitiva", {{1, 2, 3, 4, 5, 6}});
+    const fs::path file = get_last_file("Bonoloto");
+    const std::string content = read_text(file);
+    s.game()->setCurrentText("Primitiva");
+    s.game()->setCurrentText("Bonoloto");
+
+    // "No" keeps everything.
+    s.h.dialogs->events.clear();
+    s.h.dialogs->yes_no = {false};
+    s.h.click("Esborrar historial de jugades");
+    ASSERT_EQ(s.h.dialogs->events.size(), 1u);
+    EXPECT_EQ(s.h.dialogs->events[0].title, "Confirmar");
+    EXPECT_EQ(s.h.dialogs->events[0].text, "Vols esborrar les últimes jugades guardades de Bonoloto?");
+    EXPECT_TRUE(fs::exists(file));
+
+    s.h.dialogs->events.clear();
+    s.h.dialogs->yes_no = {true};
+    s.h.click("Esborrar historial de jugades");
+    EXPECT_EQ(s.last_message(), "Correcte: Historial de jugades esborrat. S'ha guardat una còpia de seguretat.");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(get_last_file("Primitiva")));
+    int backups = 0;
+    for (const auto &e : fs::directory_iterator(BACKUP_DIR()))
+        if (e.path().filename().string().starts_with("ultima_bonoloto.json.") && read_text(e.path()) == content)
+            ++backups;
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(s.plays()->count(), 0);
+
+    s.type("1 2 3 4 5 6", "", "", "");
+    s.h.click("Comprovar");
+    EXPECT_EQ(s.last_message(), "Error: No hi ha cap jugada guardada d'aquest joc.");
+}
