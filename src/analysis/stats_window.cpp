@@ -1,9 +1,81 @@
+#include <QFont>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextOption>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "analysis/stats_text.h"
+#include "reports/reports_screens.h"
 #include "shell/bonoloto_app.h"
+#include "store/history.h"
 
 namespace qv {
 
-void BonoLotoApp::show_stats_menu() { show_placeholder_screen(QStringLiteral("Estadístiques generals")); }
+void BonoLotoApp::show_stats_menu() {
+    build_menu_screen(QStringLiteral("Estadístiques generals"),
+                      {{QStringLiteral("Estadístiques de Bonoloto"), [this] { show_stats_window("Bonoloto"); }},
+                       {QStringLiteral("Estadístiques de Primitiva"), [this] { show_stats_window("Primitiva"); }},
+                       {QStringLiteral("Tornar"), [this] { go_back_main_menu(); }}},
+                      QStringLiteral("Menú d'estadístiques"));
+}
 
-void BonoLotoApp::show_stats_window(const std::string &) {}
+void BonoLotoApp::show_stats_window(const std::string &game) {
+    std::string text;
+    try {
+        const auto draws = load_draws(get_game_filename(game));
+        if (draws.empty()) {
+            show_warning(qs("No hi ha dades guardades de " + game + "."));
+            return;
+        }
+        text = build_stats_text(draws, game);
+    } catch (const std::exception &e) {
+        show_error(qs(e.what()));
+        return;
+    }
+
+    // A non-modal child window; the menu stays usable behind it.
+    auto *win = new QWidget(root, Qt::Window);
+    win->setObjectName("stats_window");
+    win->setAttribute(Qt::WA_DeleteOnClose);
+    win->setWindowTitle(QStringLiteral("Estadístiques generals – %1").arg(qs(game)));
+    win->setFocusPolicy(Qt::StrongFocus);
+    auto *layout = new QVBoxLayout(win);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    auto *box = new QPlainTextEdit(win);
+    box->setObjectName("stats_text");
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSize(11);
+    box->setFont(mono);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WordWrap);
+    box->setPlainText(qs(text));
+    box->setReadOnly(true);
+    layout->addWidget(box, 1);
+
+    auto *export_button = new QPushButton(QStringLiteral("Exportar PDF"), win);
+    QFont button_font(QStringLiteral("Helvetica"));
+    button_font.setPointSize(11);
+    export_button->setFont(button_font);
+    export_button->setCursor(Qt::PointingHandCursor);
+    export_button->setAutoDefault(false);
+    layout->addWidget(export_button, 0, Qt::AlignLeft);
+    QObject::connect(export_button, &QPushButton::clicked, win,
+                     [this, box, game] { export_stats_pdf(*this, box, game); });
+
+    for (QWidget *w : std::initializer_list<QWidget *>{win, box, export_button})
+        bind_key(w, Qt::Key_Escape, [win] { win->close(); });
+
+    center_toplevel(win, 760, 600);
+    win->show();
+    win->raise();
+    win->activateWindow();
+    win->setFocus();
+    set_status(qs("Estadístiques obertes de " + game));
+}
 
 }  // namespace qv

@@ -1,14 +1,90 @@
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <ctime>
+#include <exception>
+#include <functional>
+
+#include "analysis/analysis_screens.h"
+#include "common/export_path.h"
+#include "common/text.h"
+#include "generation/generation_screens.h"
+#include "reports/pdf_reports.h"
 #include "reports/reports_screens.h"
 #include "shell/bonoloto_app.h"
+#include "store/data_dir.h"
 
 namespace qv {
 
-// Placeholders until the PDF reports exist.
-void export_analysis_pdf(BonoLotoApp &app) { app.show_warning(QStringLiteral("Exportació PDF encara no disponible.")); }
-void export_stats_pdf(BonoLotoApp &app, const std::string &) {
-    app.show_warning(QStringLiteral("Exportació PDF encara no disponible."));
+namespace {
+
+std::tm local_now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm now{};
+    localtime_r(&t, &now);
+    return now;
 }
-void export_generator_pdf(BonoLotoApp &app) { app.show_warning(QStringLiteral("Exportació PDF encara no disponible.")); }
+
+// The steps every report shares once its text passed its guard: the save
+// dialog in exports, the document, and the success or error box.
+bool save_report_pdf(BonoLotoApp &app, QWidget *dialog_parent, const QString &title, const std::string &default_name,
+                     const QString &success, const std::function<void(const fs::path &, const std::tm &)> &write) {
+    const QString chosen = app.dialogs.save_file(title, qs(EXPORTS_DIR().string()), qs(default_name),
+                                                 QStringLiteral("PDF (*.pdf)"), dialog_parent);
+    if (chosen.isEmpty()) return false;
+    const std::string path = with_default_extension(ss(chosen), ".pdf");
+    try {
+        write(fs::path(path), local_now());
+    } catch (const std::exception &e) {
+        app.show_error(QStringLiteral("No s'ha pogut crear el PDF:\n") + qs(e.what()));
+        return false;
+    }
+    app.show_info(success + "\n" + qs(path));
+    return true;
+}
+
+}  // namespace
+
+void export_analysis_pdf(BonoLotoApp &app) {
+    if (!app.last_analysis) {
+        app.show_warning(QStringLiteral("Primer has de fer una anàlisi."));
+        return;
+    }
+    const AnalysisScreens &ui = *app.analysis_ui;
+    const std::string text = trim_ws(ui.summary_box ? ss(ui.summary_box->toPlainText()) : std::string());
+    if (text.empty()) {
+        app.show_warning(QStringLiteral("No hi ha anàlisi per exportar"));
+        return;
+    }
+    // The game chosen now, whatever game the summary was made for.
+    const std::string game = ss(ui.game_box ? ui.game_box->currentText() : ui.game);
+    save_report_pdf(app, app.root, QStringLiteral("Exportar anàlisi a PDF"), analysis_pdf_name(game),
+                    QStringLiteral("PDF creat:"),
+                    [&](const fs::path &path, const std::tm &now) { write_analysis_pdf(path, game, text, now); });
+}
+
+void export_stats_pdf(BonoLotoApp &app, QPlainTextEdit *text_widget, const std::string &game) {
+    const std::string text = trim_ws(text_widget ? ss(text_widget->toPlainText()) : std::string());
+    if (text.empty()) {
+        app.show_warning(QStringLiteral("No hi ha dades per exportar"));
+        return;
+    }
+    save_report_pdf(app, text_widget ? text_widget->window() : app.root, QStringLiteral("Exportar estadístiques a PDF"),
+                    stats_pdf_name(game), QStringLiteral("PDF creat correctament:"),
+                    [&](const fs::path &path, const std::tm &now) { write_stats_pdf(path, game, text, now); });
+}
+
+void export_generator_pdf(BonoLotoApp &app) {
+    const std::string text = trim_ws(get_generator_text(app));
+    if (text.empty()) {
+        app.show_warning(QStringLiteral("No hi ha combinacions per exportar."));
+        return;
+    }
+    save_report_pdf(app, app.root, QStringLiteral("Exportar combinacions a PDF"), GENERATOR_PDF_NAME,
+                    QStringLiteral("PDF creat correctament:"),
+                    [&](const fs::path &path, const std::tm &now) { write_generator_pdf(path, text, now); });
+}
+
 void export_official_results_pdf(BonoLotoApp &app) {
     app.show_warning(QStringLiteral("Exportació PDF encara no disponible."));
 }

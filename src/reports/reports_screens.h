@@ -3,6 +3,8 @@
 // that the other screens' buttons call.
 #include <string>
 
+class QPlainTextEdit;
+
 namespace qv {
 
 class BonoLotoApp;
@@ -11,7 +13,8 @@ struct ReportsScreens {};
 
 // Each prints what its screen shows at that moment.
 void export_analysis_pdf(BonoLotoApp &app);
-void export_stats_pdf(BonoLotoApp &app, const std::string &game);
+// The statistics window's text box and game.
+void export_stats_pdf(BonoLotoApp &app, QPlainTextEdit *text_widget, const std::string &game);
 void export_generator_pdf(BonoLotoApp &app);
 void export_official_results_pdf(BonoLotoApp &app);
 
