@@ -1,7 +1,75 @@
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextOption>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "generation/backtest.h"
+#include "generation/generation_screens.h"
 #include "shell/bonoloto_app.h"
+#include "store/history.h"
 
 namespace qv {
 
-void BonoLotoApp::show_ombrel_backtest_window() {}
+void BonoLotoApp::show_ombrel_backtest_window() {
+    const std::string game = generator_game(*this);
+    std::string report;
+    try {
+        const auto draws = load_draws(get_game_filename(game));
+        const long long window = get_ombrel_window_count(*this);
+        report = build_ombrel_backtest_report(draws, game, backtest_windows(window));
+    } catch (const std::exception &e) {
+        show_error(qs(e.what()));
+        return;
+    }
+
+    // A non-modal child window, kept above the main one.
+    auto *win = new QWidget(root, Qt::Window);
+    win->setObjectName("ombrel_backtest_window");
+    win->setAttribute(Qt::WA_DeleteOnClose);
+    win->setWindowTitle(QStringLiteral("Prova Sorvenc – %1").arg(qs(game)));
+    auto *layout = new QVBoxLayout(win);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    auto *text = new QPlainTextEdit(win);
+    text->setObjectName("ombrel_backtest_text");
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSize(10);
+    text->setFont(mono);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setWordWrapMode(QTextOption::WordWrap);
+    text->setPlainText(qs(report));
+    text->setReadOnly(true);
+    layout->addWidget(text, 1);
+
+    auto *bar = new QHBoxLayout;
+    QFont button_font(QStringLiteral("Helvetica"));
+    button_font.setPointSize(11);
+    auto *copy = new QPushButton(QStringLiteral("Copiar"), win);
+    auto *close = new QPushButton(QStringLiteral("Tancar"), win);
+    for (QPushButton *b : {copy, close}) {
+        b->setFont(button_font);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAutoDefault(false);
+    }
+    bar->addWidget(copy);
+    bar->addStretch(1);
+    bar->addWidget(close);
+    layout->addLayout(bar);
+
+    const QString report_text = qs(report);
+    QObject::connect(copy, &QPushButton::clicked, win, [this, win, report_text] {
+        dialogs.set_clipboard(report_text);
+        show_info(QStringLiteral("Informe copiat al porta-retalls."), win);
+    });
+    QObject::connect(close, &QPushButton::clicked, win, &QWidget::close);
+
+    center_toplevel(win, 900, 650);
+    win->show();
+    set_status(QStringLiteral("Prova Sorvenc oberta de %1").arg(qs(game)));
+}
 
 }  // namespace qv
