@@ -1,11 +1,566 @@
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "accounts/account_store.h"
+#include "accounts/accounts_screens.h"
+#include "common/error.h"
+#include "common/text.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
 
-void BonoLotoApp::show_first_admin_setup() { show_placeholder_screen(QStringLiteral("Primer administrador")); }
+namespace {
 
-void BonoLotoApp::show_account_login_screen() { show_placeholder_screen(QStringLiteral("Entrar")); }
+QFont helvetica(int points, bool bold = false) {
+    QFont f(QStringLiteral("Helvetica"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
 
-void BonoLotoApp::show_account_management_screen() { show_placeholder_screen(QStringLiteral("Usuaris i administradors")); }
+// Width of `chars` characters of the entry's font, as the toolkit counts them.
+void set_char_width(QWidget *w, int chars) {
+    QFontMetrics fm(w->font());
+    w->setFixedWidth(fm.horizontalAdvance(QLatin1Char('0')) * chars + 12);
+}
+
+QLineEdit *make_entry(QWidget *parent, const QString &accessible_name, int points, int chars, bool masked,
+                      const QString &object_name) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(object_name);
+    e->setAccessibleName(accessible_name);
+    e->setFont(helvetica(points));
+    if (masked) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    }
+    set_char_width(e, chars);
+    return e;
+}
+
+QLabel *make_label(QWidget *parent, const QString &text, int points, bool bold = false) {
+    auto *l = new QLabel(text, parent);
+    l->setFont(helvetica(points, bold));
+    return l;
+}
+
+// Focus moves once the widgets built in this turn are on show.
+void focus_soon(QWidget *w) {
+    QPointer<QWidget> p(w);
+    QTimer::singleShot(0, w, [p] {
+        if (p) p->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void bind_enter(BonoLotoApp &app, QWidget *w, std::function<void()> action) {
+    app.bind_key(w, Qt::Key_Return, action);
+    app.bind_key(w, Qt::Key_Enter, action);
+}
+
+// The accounts table of the login and management screens, in its bordered box.
+QTableWidget *make_accounts_table(BonoLotoApp &app, QWidget *parent, QVBoxLayout *into, int name_width) {
+    auto *box = new QFrame(parent);
+    box->setObjectName("accounts_box");
+    box->setStyleSheet(QStringLiteral("QFrame#accounts_box { border: 1px solid #c8d2dc; }"));
+    auto *bl = new QVBoxLayout(box);
+    bl->setContentsMargins(1, 1, 1, 1);
+    auto *table = new QTableWidget(0, 2, box);
+    table->setAccessibleName(QStringLiteral("Comptes"));
+    table->setFrameShape(QFrame::NoFrame);
+    app.style_table(table);
+    table->setHorizontalHeaderLabels({QStringLiteral("Nom"), QStringLiteral("Tipus")});
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QHeaderView *hh = table->horizontalHeader();
+    hh->setMinimumSectionSize(140);
+    hh->setSectionResizeMode(0, QHeaderView::Stretch);
+    hh->setSectionResizeMode(1, QHeaderView::Fixed);
+    table->setColumnWidth(0, name_width);
+    table->setColumnWidth(1, 220);
+    table->setMinimumWidth(220 + 140 + 24);
+    table->model()->setHeaderData(0, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    bl->addWidget(table);
+    into->addWidget(box, 1);
+    return table;
+}
+
+void fill_accounts_table(QTableWidget *table, const std::vector<Account> &accounts) {
+    table->clearSelection();
+    table->setRowCount(0);
+    const auto rows = sorted_for_display(accounts);
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const Account &a = rows[static_cast<size_t>(r)];
+        auto *name = new QTableWidgetItem(qs(a.name));
+        name->setData(Qt::UserRole, qs(a.name));
+        name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        auto *role = new QTableWidgetItem(qs(role_name(a.role)));
+        role->setTextAlignment(Qt::AlignCenter);
+        table->setItem(r, 0, name);
+        table->setItem(r, 1, role);
+    }
+}
+
+std::optional<std::string> selected_name(QTableWidget *table) {
+    if (!table || !table->selectionModel()) return std::nullopt;
+    const auto rows = table->selectionModel()->selectedRows(0);
+    if (rows.isEmpty()) return std::nullopt;
+    return ss(rows.first().data(Qt::UserRole).toString());
+}
+
+void select_row(QTableWidget *table, int row) {
+    table->setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// Reloads the accounts into the app; an unreadable file is reported, not thrown
+// through the toolkit's event handler.
+bool reload_accounts(BonoLotoApp &app) {
+    try {
+        app.accounts = load_accounts();
+        return true;
+    } catch (const AppError &e) {
+        app.show_error(qs(e.what()));
+        return false;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- first administrator
+
+void BonoLotoApp::show_first_admin_setup() {
+    AccountsScreens &ui = *accounts_ui;
+    QFrame *f = new_main_frame();
+    add_title(f,
+              QStringLiteral("Primera configuració"),
+              QStringLiteral("Aquest programa encara no té cap compte. La primera persona que el configura serà "
+                             "l'administrador inicial."));
+    auto *outer = new QWidget(f);
+    auto *ol = new QGridLayout(outer);
+    ol->setContentsMargins(40, 24, 40, 24);
+    vbox(f)->addWidget(outer, 1);
+
+    QFrame *c = card(outer);
+    ol->addWidget(c, 0, 0, Qt::AlignCenter);
+    auto *form = new QWidget(c);
+    vbox(c)->addWidget(form);
+    auto *grid = new QGridLayout(form);
+    grid->setContentsMargins(28, 0, 28, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+
+    auto *heading = make_label(form, QStringLiteral("CREAR PRIMER ADMINISTRADOR"), 16, true);
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(color("title")));
+    heading->setContentsMargins(0, 24, 0, 20 - 8);
+    heading->setAlignment(Qt::AlignCenter);
+    grid->addWidget(heading, 0, 0, 1, 2);
+
+    ui.setup_name = make_entry(form, QStringLiteral("Nom"), 13, 32, false, "setup_name");
+    ui.setup_password = make_entry(form, QStringLiteral("Contrasenya"), 13, 32, true, "setup_password");
+    ui.setup_repeat = make_entry(form, QStringLiteral("Repetir contrasenya"), 13, 32, true, "setup_repeat");
+    const std::pair<QString, QLineEdit *> rows[] = {{QStringLiteral("Nom:"), ui.setup_name},
+                                                    {QStringLiteral("Contrasenya:"), ui.setup_password},
+                                                    {QStringLiteral("Repetir contrasenya:"), ui.setup_repeat}};
+    int r = 1;
+    for (const auto &[text, entry] : rows) {
+        auto *l = make_label(form, text, 12);
+        l->setBuddy(entry);
+        grid->addWidget(l, r, 0, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(entry, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        ++r;
+    }
+    auto *buttons = new QWidget(form);
+    auto *bl = vbox(buttons);
+    bl->setContentsMargins(0, 18 - 6, 0, 24 - 6);
+    make_button(buttons, QStringLiteral("CREAR ADMINISTRADOR"), [this] { accounts_ui->create_first_admin(*this); },
+                26);
+    make_button(buttons, QStringLiteral("Sortir"), [this] { show_exit_screen(true); }, 26);
+    grid->addWidget(buttons, r, 0, 1, 2, Qt::AlignHCenter);
+
+    bind_enter_focus(ui.setup_name, ui.setup_password);
+    bind_enter_focus(ui.setup_password, ui.setup_repeat);
+    bind_enter(*this, ui.setup_repeat, [this] { accounts_ui->create_first_admin(*this); });
+    focus_soon(ui.setup_name);
+    set_status(QStringLiteral("Primera configuració: crea el primer administrador"));
+}
+
+void AccountsScreens::create_first_admin(BonoLotoApp &app) {
+    if (!setup_name || !setup_password || !setup_repeat) return;
+    const std::string name = normalize_account_name(ss(setup_name->text()));
+    const std::string password = ss(setup_password->text());
+    const std::string repeat = ss(setup_repeat->text());
+    if (name.empty()) {
+        app.show_warning(QStringLiteral("Escriu el nom de l'administrador."));
+        setup_name->setFocus();
+        return;
+    }
+    if (code_point_count(password) < static_cast<size_t>(MIN_PASSWORD_LENGTH)) {
+        app.show_warning(QStringLiteral("La contrasenya ha de tenir com a mínim 4 caràcters."));
+        setup_password->setFocus();
+        return;
+    }
+    if (password != repeat) {
+        app.show_warning(QStringLiteral("Les dues contrasenyes no coincideixen."));
+        setup_repeat->clear();
+        setup_repeat->setFocus();
+        return;
+    }
+    std::vector<Account> fresh;
+    Account created;
+    try {
+        created = add_account(fresh, name, password, "admin");
+    } catch (const AppError &e) {
+        app.show_error(qs(e.what()));
+        return;
+    }
+    app.accounts = fresh;
+    app.current_role = "admin";
+    app.current_account_name = created.name;
+    app.show_info(QStringLiteral("Administrador creat: ") + qs(created.name));
+    app.show_admin_menu();
+}
+
+// ---------------------------------------------------------------- login
+
+void BonoLotoApp::show_account_login_screen() {
+    if (!reload_accounts(*this)) return;
+    if (accounts.empty()) {
+        show_first_admin_setup();
+        return;
+    }
+    AccountsScreens &ui = *accounts_ui;
+    QFrame *f = new_main_frame();
+    add_title(f, QStringLiteral("Accés al programa"),
+              QStringLiteral("Tria el teu nom de la llista, escriu la contrasenya i prem ENTRAR."));
+    auto *body = new QWidget(f);
+    auto *bl = new QVBoxLayout(body);
+    bl->setContentsMargins(50, 8, 50, 20);
+    bl->setSpacing(0);
+    vbox(f)->addWidget(body, 1);
+
+    ui.login_table = make_accounts_table(*this, body, bl, 520);
+    ui.login_table->setObjectName("login_table");
+    bl->addSpacing(14);
+
+    auto *row = new QWidget(body);
+    auto *rl = new QHBoxLayout(row);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(10);
+    auto *pl = make_label(row, QStringLiteral("Contrasenya:"), 12, true);
+    ui.login_password = make_entry(row, QStringLiteral("Contrasenya"), 13, 28, true, "login_password");
+    pl->setBuddy(ui.login_password);
+    rl->addWidget(pl);
+    rl->addWidget(ui.login_password);
+    rl->addSpacing(16);
+    bl->addWidget(row, 0, Qt::AlignHCenter);
+
+    auto *buttons = new QWidget(body);
+    auto *btl = vbox(buttons);
+    btl->setContentsMargins(0, 14 - 6, 0, 0);
+    make_button(buttons, QStringLiteral("ENTRAR"), [this] { accounts_ui->login(*this); }, 20);
+    make_button(buttons, QStringLiteral("Tornar"), [this] { show_start_screen(); }, 20);
+    bl->addWidget(buttons, 0, Qt::AlignHCenter);
+
+    QPointer<QLineEdit> pw = ui.login_password;
+    QTableWidget *table = ui.login_table;
+    connect(table, &QTableWidget::itemSelectionChanged, table, [pw] {
+        if (pw) focus_soon(pw);
+    });
+    connect(table, &QTableWidget::cellDoubleClicked, table, [pw](int, int) {
+        if (pw) pw->setFocus(Qt::OtherFocusReason);
+    });
+    bind_enter(*this, ui.login_password, [this] { accounts_ui->login(*this); });
+
+    fill_accounts_table(table, accounts);
+    focus_soon(table);
+    if (table->rowCount() > 0) select_row(table, 0);
+    set_status(QStringLiteral("Tria el compte per entrar"));
+}
+
+void AccountsScreens::login(BonoLotoApp &app) {
+    if (!login_table || !login_password) return;
+    const auto name = selected_name(login_table);
+    if (!name) {
+        app.show_warning(QStringLiteral("Primer tria un nom de la llista."));
+        login_table->setFocus();
+        return;
+    }
+    const Account *account = find_account(app.accounts, *name);
+    if (!account || !verify_account_password(*account, ss(login_password->text()))) {
+        app.show_error(QStringLiteral("Contrasenya incorrecta."));
+        login_password->clear();
+        login_password->setFocus();
+        return;
+    }
+    app.current_role = account->role;
+    app.current_account_name = account->name;
+    if (account->role == "admin")
+        app.show_admin_menu();
+    else
+        app.show_user_menu();
+}
+
+// ---------------------------------------------------------------- management
+
+void BonoLotoApp::show_account_management_screen() {
+    if (current_role != "admin") {
+        show_error(QStringLiteral("Només un administrador pot gestionar comptes."), nullptr,
+                   QStringLiteral("Accés denegat"));
+        return;
+    }
+    if (!reload_accounts(*this)) return;
+    AccountsScreens &ui = *accounts_ui;
+    QFrame *f = new_main_frame();
+    add_title(f, QStringLiteral("Usuaris i administradors"),
+              QStringLiteral("Dona d'alta nous comptes, canvia contrasenyes o dona de baixa comptes existents."));
+    auto *body = new QWidget(f);
+    auto *bl = new QVBoxLayout(body);
+    bl->setContentsMargins(45, 8, 45, 18);
+    bl->setSpacing(0);
+    vbox(f)->addWidget(body, 1);
+
+    ui.accounts_table = make_accounts_table(*this, body, bl, 560);
+    ui.accounts_table->setObjectName("accounts_table");
+    bl->addSpacing(8);
+    ui.accounts_counter = make_label(body, QString(), 10);
+    ui.accounts_counter->setObjectName("accounts_counter");
+    ui.accounts_counter->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
+    bl->addWidget(ui.accounts_counter, 0, Qt::AlignLeft);
+    bl->addSpacing(14);
+
+    auto *row = new QWidget(body);
+    auto *rl = new QHBoxLayout(row);
+    rl->setContentsMargins(5, 0, 5, 0);
+    rl->setSpacing(10);
+    const QString style = QStringLiteral(
+                              "QPushButton { background: %1; color: %2; border: none; padding: 8px 12px; }"
+                              "QPushButton:pressed { background: %3; }")
+                              .arg(color("button"), color("text"), color("button_hover"));
+    const std::pair<QString, std::function<void()>> buttons[] = {
+        {QStringLiteral("NOU USUARI"), [this] { accounts_ui->new_account(*this, "user"); }},
+        {QStringLiteral("NOU ADMINISTRADOR"), [this] { accounts_ui->new_account(*this, "admin"); }},
+        {QStringLiteral("CANVIAR CONTRASENYA"), [this] { accounts_ui->change_selected_password(*this); }},
+        {QStringLiteral("DONAR DE BAIXA"), [this] { accounts_ui->delete_selected(*this); }},
+        {QStringLiteral("TORNAR"), [this] { show_admin_menu(); }},
+    };
+    for (const auto &[text, action] : buttons) {
+        auto *b = new QPushButton(text, row);
+        b->setFont(helvetica(10, true));
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(style);
+        connect(b, &QPushButton::clicked, b, [action] { action(); });
+        rl->addWidget(b);
+    }
+    rl->addStretch(1);
+    bl->addWidget(row);
+
+    ui.refresh(*this, current_account_name);
+    focus_soon(ui.accounts_table);
+    set_status(QStringLiteral("Gestió d'usuaris i administradors"));
+}
+
+void AccountsScreens::refresh(BonoLotoApp &app, const std::optional<std::string> &select_name) {
+    if (!accounts_table) return;
+    if (!reload_accounts(app)) return;
+    fill_accounts_table(accounts_table, app.accounts);
+    if (accounts_counter) accounts_counter->setText(qs(accounts_counter_text(app.accounts)));
+    if (!select_name) return;
+    for (int r = 0; r < accounts_table->rowCount(); ++r) {
+        if (ss(accounts_table->item(r, 0)->data(Qt::UserRole).toString()) == *select_name) {
+            select_row(accounts_table, r);
+            break;
+        }
+    }
+}
+
+void AccountsScreens::new_account(BonoLotoApp &app, const std::string &role) {
+    const bool admin = role == "admin";
+    auto *win = new QDialog(app.root);
+    win->setObjectName("new_account_window");
+    win->setAttribute(Qt::WA_DeleteOnClose);
+    win->setWindowTitle(admin ? QStringLiteral("Nou administrador") : QStringLiteral("Nou usuari"));
+    win->setWindowModality(Qt::ApplicationModal);
+    new_window = win;
+    new_role = role;
+
+    auto *l = new QVBoxLayout(win);
+    l->setContentsMargins(12, 20, 12, 0);
+    l->setSpacing(0);
+    auto *heading = make_label(win, admin ? QStringLiteral("NOU ADMINISTRADOR") : QStringLiteral("NOU USUARI"), 16,
+                               true);
+    heading->setAlignment(Qt::AlignCenter);
+    l->addWidget(heading);
+    l->addSpacing(16);
+
+    auto *form = new QWidget(win);
+    auto *grid = new QGridLayout(form);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(7);
+    new_name = make_entry(form, QStringLiteral("Nom"), 12, 28, false, "new_name");
+    new_password = make_entry(form, QStringLiteral("Contrasenya"), 12, 28, true, "new_password");
+    new_repeat = make_entry(form, QStringLiteral("Repetir contrasenya"), 12, 28, true, "new_repeat");
+    const std::pair<QString, QLineEdit *> rows[] = {{QStringLiteral("Nom:"), new_name},
+                                                    {QStringLiteral("Contrasenya:"), new_password},
+                                                    {QStringLiteral("Repetir:"), new_repeat}};
+    int r = 0;
+    for (const auto &[text, entry] : rows) {
+        auto *lab = make_label(form, text, 12);
+        lab->setBuddy(entry);
+        grid->addWidget(lab, r, 0, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(entry, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        ++r;
+    }
+    l->addWidget(form, 0, Qt::AlignHCenter);
+    l->addSpacing(18);
+
+    auto *row = new QWidget(win);
+    auto *rl = new QHBoxLayout(row);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(14);
+    auto *save = new QPushButton(QStringLiteral("GUARDAR"), row);
+    save->setFont(helvetica(11, true));
+    set_char_width(save, 16);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel·lar"), row);
+    cancel->setFont(helvetica(11));
+    set_char_width(cancel, 16);
+    for (QPushButton *b : {save, cancel}) {
+        b->setAutoDefault(false);
+        rl->addWidget(b);
+    }
+    l->addWidget(row, 0, Qt::AlignHCenter);
+    l->addSpacing(18);
+    l->addStretch(1);
+
+    QObject::connect(save, &QPushButton::clicked, win, [&app] { app.accounts_ui->save_new(app); });
+    QObject::connect(cancel, &QPushButton::clicked, win, [win] { win->close(); });
+    app.bind_enter_focus(new_name, new_password);
+    app.bind_enter_focus(new_password, new_repeat);
+    bind_enter(app, new_repeat, [&app] { app.accounts_ui->save_new(app); });
+
+    app.center_toplevel(win, 520, 330);
+    win->setFixedSize(520, 330);
+    win->show();
+    win->activateWindow();
+    new_name->setFocus(Qt::OtherFocusReason);
+}
+
+void AccountsScreens::save_new(BonoLotoApp &app) {
+    if (!new_window || !new_name || !new_password || !new_repeat) return;
+    QDialog *win = new_window;
+    const std::string name = normalize_account_name(ss(new_name->text()));
+    const std::string password = ss(new_password->text());
+    const std::string repeat = ss(new_repeat->text());
+    if (password != repeat) {
+        app.show_warning(QStringLiteral("Les dues contrasenyes no coincideixen."), win);
+        return;
+    }
+    // Work on a copy: a failed write must leave the list as the file has it.
+    std::vector<Account> updated = app.accounts;
+    Account created;
+    try {
+        created = add_account(updated, name, password, new_role);
+    } catch (const AppError &e) {
+        app.show_error(qs(e.what()), win);
+        return;
+    }
+    app.accounts = std::move(updated);
+    win->close();
+    refresh(app, created.name);
+}
+
+void AccountsScreens::change_selected_password(BonoLotoApp &app) {
+    const auto name = selected_name(accounts_table);
+    if (!name) {
+        app.show_warning(QStringLiteral("Tria primer un compte."));
+        return;
+    }
+    const auto first = app.dialogs.ask_text(QStringLiteral("Canviar contrasenya"),
+                                            QStringLiteral("Nova contrasenya per a ") + qs(*name) + ":", true, app.root);
+    if (!first) return;
+    const std::string password = ss(*first);
+    if (code_point_count(password) < static_cast<size_t>(MIN_PASSWORD_LENGTH)) {
+        app.show_warning(QStringLiteral("La contrasenya ha de tenir com a mínim 4 caràcters."));
+        return;
+    }
+    const auto second = app.dialogs.ask_text(QStringLiteral("Repetir contrasenya"),
+                                             QStringLiteral("Torna a escriure la nova contrasenya:"), true, app.root);
+    if (!second || ss(*second) != password) {
+        app.show_warning(QStringLiteral("Les dues contrasenyes no coincideixen."));
+        return;
+    }
+    std::vector<Account> updated = app.accounts;
+    const std::string key = casefold(*name);
+    bool changed = false;
+    for (Account &a : updated) {
+        if (casefold(a.name) != key) continue;
+        auto [salt, hash] = make_password_data(password);
+        a.salt = salt;
+        a.password_hash = hash;
+        changed = true;
+        break;
+    }
+    if (!changed) {
+        refresh(app, std::nullopt);
+        return;
+    }
+    try {
+        save_accounts(updated);
+    } catch (const AppError &e) {
+        app.show_error(qs(e.what()));
+        refresh(app, *name);
+        return;
+    }
+    app.accounts = std::move(updated);
+    app.show_info(QStringLiteral("Contrasenya canviada: ") + qs(*name));
+    refresh(app, *name);
+}
+
+void AccountsScreens::delete_selected(BonoLotoApp &app) {
+    const auto name = selected_name(accounts_table);
+    if (!name) {
+        app.show_warning(QStringLiteral("Tria primer un compte."));
+        return;
+    }
+    const std::string key = casefold(*name);
+    if (app.current_account_name && casefold(*app.current_account_name) == key) {
+        app.show_warning(QStringLiteral("No pots donar de baixa el compte amb què has entrat."));
+        return;
+    }
+    const Account *account = find_account(app.accounts, *name);
+    const std::string role = account ? account->role : std::string("user");
+    size_t admins = 0;
+    for (const Account &a : app.accounts)
+        if (a.role == "admin") ++admins;
+    if (role == "admin" && admins <= 1) {
+        app.show_warning(QStringLiteral("Ha de quedar com a mínim un administrador."));
+        return;
+    }
+    if (!app.ask_yes_no(QStringLiteral("Confirmar baixa"),
+                        QStringLiteral("Vols donar de baixa ") + qs(*name) + " (" + qs(role_name(role)) + ")?"))
+        return;
+    std::vector<Account> updated;
+    for (const Account &a : app.accounts)
+        if (casefold(a.name) != key) updated.push_back(a);
+    try {
+        save_accounts(updated);
+    } catch (const AppError &e) {
+        app.show_error(qs(e.what()));
+        refresh(app, *name);
+        return;
+    }
+    app.accounts = std::move(updated);
+    refresh(app, std::nullopt);
+}
 
 }  // namespace qv

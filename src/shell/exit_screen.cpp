@@ -1,16 +1,133 @@
+#include "shell/exit_screen.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
+#include <cstring>
+#include <system_error>
 
 #include "shell/bonoloto_app.h"
+#include "store/data_dir.h"
 
 namespace qv {
 
-// Interim exit screen without the picture; the full one comes later.
+namespace {
+
+const char *const EXIT_PICTURE = "pantalla_tancament_v1.png";
+const QString EXIT_BG = QStringLiteral("#f7f2e8");
+
+RgbImage to_rgb(const QImage &image) {
+    // Three channels: any transparency is dropped.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    RgbImage out(rgb.width(), rgb.height());
+    const size_t row_bytes = static_cast<size_t>(rgb.width()) * 3;
+    for (int y = 0; y < rgb.height(); ++y) std::memcpy(out.at(0, y), rgb.constScanLine(y), row_bytes);
+    return out;
+}
+
+QPixmap to_pixmap(const RgbImage &img) {
+    const QImage view(img.pixels.data(), img.width, img.height, img.width * 3, QImage::Format_RGB888);
+    return QPixmap::fromImage(view.copy());
+}
+
+}  // namespace
+
+ExitCanvas::ExitCanvas(QWidget *parent, RgbImage source) : QWidget(parent), exit_bg_source(std::move(source)) {
+    setObjectName("exit_canvas");
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(EXIT_BG));
+    setPalette(pal);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ExitCanvas::redraw_exit() {
+    if (exit_bg_source.width <= 0 || exit_bg_source.height <= 0) return;
+    const QSize now(std::max(width(), 1), std::max(height(), 1));
+    if (now == laid_out_for_ && !exit_bg_photo.isNull()) return;  // same size, same layout
+    laid_out_for_ = now;
+    layout = qv::redraw_exit(now.width(), now.height(), exit_bg_source.width, exit_bg_source.height);
+    exit_bg_photo = to_pixmap(lanczos_resize(exit_bg_source, layout.drawn_width, layout.drawn_height));
+    photo_pos = QPoint(layout.left, layout.top);
+    if (button) {
+        QFont f(QStringLiteral("Helvetica"));
+        f.setBold(true);
+        f.setPointSize(layout.font_points);
+        button->setFont(f);
+        const int x = static_cast<int>(std::lround(layout.button_x - layout.button_width / 2.0));
+        const int y = static_cast<int>(std::lround(layout.button_y - layout.button_height / 2.0));
+        button->setGeometry(x, y, layout.button_width, layout.button_height);
+        button->raise();
+    }
+    update();
+}
+
+void ExitCanvas::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    if (!exit_bg_photo.isNull()) p.drawPixmap(photo_pos, exit_bg_photo);
+}
+
+void ExitCanvas::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    redraw_exit();
+}
+
 void BonoLotoApp::show_exit_screen(bool exit_program) {
     exit_screen_active = true;
     exit_screen_closes_program = exit_program;
     QFrame *f = new_main_frame(false, 0, 0);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Window, QColor(EXIT_BG));
+    f->setPalette(pal);
     if (status) status->hide();
-    auto *b = make_button(f, QStringLiteral("TANCAR"), [this] {
+
+    // Without its picture the screen cannot be built. About mode returns to the
+    // start screen; exit mode still ends the program, or no way out would be left.
+    auto give_up = [this, exit_program](const QString &message) {
+        show_error(message, nullptr, QStringLiteral("Quirvell"));
+        exit_screen_active = false;
+        exit_screen_closes_program = true;
+        if (exit_program)
+            close_program_completely();
+        else
+            go_back_main_menu();
+    };
+    const fs::path path = RESOURCES_DIR() / EXIT_PICTURE;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        give_up(QStringLiteral("No trobo la imatge de la pantalla del bombo."));
+        return;
+    }
+    QImageReader reader(qs(path.string()));
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        give_up(QStringLiteral("No s'ha pogut obrir la pantalla del bombo:\n") + reader.errorString());
+        return;
+    }
+
+    auto *canvas = new ExitCanvas(f, to_rgb(image));
+    vbox(f)->addWidget(canvas, 1);
+
+    auto *b = new QPushButton(QStringLiteral("TANCAR"), canvas);
+    b->setObjectName("exit_close_button");
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSize(16);
+    font.setBold(true);
+    b->setFont(font);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(false);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: #0b4a2b; color: white; border: 3px ridge #3f7d5c; }"
+                                    "QPushButton:pressed { background: #083a22; color: white; }"
+                                    "QPushButton:focus { border: 3px ridge #f0b429; }"));
+    canvas->button = b;
+
+    auto close_action = [this] {
         if (exit_screen_closes_program) {
             close_program_completely();
         } else {
@@ -18,13 +135,34 @@ void BonoLotoApp::show_exit_screen(bool exit_program) {
             exit_screen_closes_program = true;
             go_back_main_menu();
         }
+    };
+    connect(b, &QPushButton::clicked, b, close_action);
+    for (QWidget *w : std::initializer_list<QWidget *>{f, canvas, b}) bind_key(w, Qt::Key_Escape, close_action);
+    bind_key(b, Qt::Key_Return, close_action);
+    bind_key(b, Qt::Key_Enter, close_action);
+
+    QPointer<ExitCanvas> guard(canvas);
+    QTimer::singleShot(0, canvas, [guard] {
+        if (!guard) return;
+        guard->redraw_exit();
+        if (guard->button) guard->button->setFocus(Qt::OtherFocusReason);
     });
-    b->setObjectName("exit_close_button");
-    vbox(f)->addStretch(1);
 }
 
 void BonoLotoApp::show_about_screen() { show_exit_screen(false); }
 
-void BonoLotoApp::close_program_completely() { terminate_process(0); }
+void BonoLotoApp::close_program_completely() {
+    // Stop the event loop (only one that runs: a later loop would return at once)
+    // and destroy the window; neither may keep the process from ending.
+    try {
+        if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+        if (root) {
+            root->hide();
+            root->deleteLater();
+        }
+    } catch (...) {
+    }
+    terminate_process(0);
+}
 
 }  // namespace qv

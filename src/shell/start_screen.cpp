@@ -1,22 +1,162 @@
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
 
+#include "accounts/account_store.h"
+#include "common/error.h"
 #include "shell/bonoloto_app.h"
+#include "store/data_dir.h"
 
 namespace qv {
 
-// Interim start screen; the full one comes with the accounts.
+namespace {
+
+QFont helvetica(int points, bool bold = false) {
+    QFont f(QStringLiteral("Helvetica"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel *text_label(QWidget *parent, const QString &text, int points, bool bold, const QString &colour,
+                   int wrap_width = 0) {
+    auto *l = new QLabel(text, parent);
+    l->setFont(helvetica(points, bold));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (wrap_width > 0) {
+        l->setWordWrap(true);
+        l->setMaximumWidth(wrap_width);
+    }
+    return l;
+}
+
+// A third of the width and height, keeping every third pixel of every third row.
+QImage keep_every_third_pixel(const QImage &source) {
+    const QImage src = source.convertToFormat(QImage::Format_ARGB32);
+    const int w = (src.width() + 2) / 3, h = (src.height() + 2) / 3;
+    QImage out(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(y * 3));
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) dst[x] = in[x * 3];
+    }
+    return out;
+}
+
+const char *const START_PICTURE = "Veltrova Image 17 jul 2026, 12_27_43.png";
+
+}  // namespace
+
 void BonoLotoApp::show_start_screen() {
     exit_screen_active = false;
     current_role.reset();
     current_account_name.reset();
+    bool accounts_readable = true;
+    try {
+        accounts = load_accounts();
+    } catch (const AppError &e) {
+        // An unreadable file must not lead to the setup, which would replace it.
+        accounts_readable = false;
+        accounts.clear();
+        show_error(qs(e.what()));
+    }
+    if (accounts_readable && accounts.empty()) {
+        show_first_admin_setup();
+        return;
+    }
+
+    const QString bg = QStringLiteral("#f8fafc");
     QFrame *f = new_main_frame();
-    add_title(f, QStringLiteral("BonoLoto / Primitiva"),
-              QStringLiteral("Bonoloto:  ") + qs(latest_draw_label("Bonoloto")) + "\n" + QStringLiteral("Primitiva: ") +
-                  qs(latest_draw_label("Primitiva")));
-    make_button(f, QStringLiteral("Entrar"), [this] { show_account_login_screen(); }, 30);
-    make_button(f, QStringLiteral("Sobre el programa"), [this] { show_about_screen(); }, 30);
-    make_button(f, QStringLiteral("Sortir"), [this] { show_exit_screen(true); }, 30);
-    vbox(f)->addStretch(1);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Window, QColor(bg));
+    f->setPalette(pal);
+
+    auto *body = new QWidget(f);
+    auto *hl = new QHBoxLayout(body);
+    hl->setContentsMargins(38, 28, 38, 28);
+    hl->setSpacing(0);
+    vbox(f)->addWidget(body, 1);
+
+    // Left column.
+    auto *left = new QWidget(body);
+    auto *ll = new QVBoxLayout(left);
+    ll->setContentsMargins(8, 0, 28, 0);
+    ll->setSpacing(0);
+    hl->addWidget(left, 1);
+
+    ll->addSpacing(26);
+    ll->addWidget(text_label(left, QStringLiteral("BonoLoto / Primitiva"), 30, true, color("title")));
+    ll->addSpacing(6);
+    ll->addWidget(
+        text_label(left, QStringLiteral("L'atzar no té memòria. Nosaltres sí."), 18, true, color("accent_dark")));
+    ll->addSpacing(14);
+    ll->addWidget(text_label(left,
+                             QStringLiteral("Anàlisi d'historial, Estratègia Sorvenc, generació de columnes i "
+                                            "comprovació de resultats. Sense promeses màgiques: si una teoria no "
+                                            "supera l'atzar, el programa ho diu."),
+                             13, false, color("muted"), 590));
+    ll->addSpacing(22);
+
+    auto *box = new QFrame(left);
+    box->setObjectName("stored_data_box");
+    box->setStyleSheet(QStringLiteral("QFrame#stored_data_box { background: #ffffff; border: 1px solid #c8d2dc; }"));
+    auto *bl = new QVBoxLayout(box);
+    bl->setContentsMargins(14, 12, 14, 12);
+    bl->setSpacing(0);
+    bl->addWidget(text_label(box, QStringLiteral("DADES GUARDADES"), 11, true, color("title")));
+    bl->addSpacing(6 + 3);
+    auto *bono = text_label(box, QStringLiteral("Bonoloto:  ") + qs(latest_draw_label("Bonoloto")), 10, false,
+                            color("text"));
+    bono->setObjectName("start_bonoloto");
+    bl->addWidget(bono);
+    bl->addSpacing(3 + 3);
+    auto *primi = text_label(box, QStringLiteral("Primitiva: ") + qs(latest_draw_label("Primitiva")), 10, false,
+                             color("text"));
+    primi->setObjectName("start_primitiva");
+    bl->addWidget(primi);
+    ll->addWidget(box);
+    ll->addSpacing(18);
+
+    auto *buttons = new QWidget(left);
+    auto *btl = vbox(buttons);
+    btl->setContentsMargins(0, 4, 0, 12);
+    make_button(buttons, QStringLiteral("Entrar"), [this] { show_account_login_screen(); }, 30);
+    make_button(buttons, QStringLiteral("Sobre el programa"), [this] { show_about_screen(); }, 30);
+    make_button(buttons, QStringLiteral("Sortir"), [this] { show_exit_screen(true); }, 30);
+    ll->addWidget(buttons, 0, Qt::AlignLeft);
+
+    ll->addSpacing(12);
+    ll->addWidget(text_label(left,
+                             QStringLiteral("Juga només el que et puguis permetre perdre. Cap sistema pot garantir "
+                                            "premis en un sorteig aleatori."),
+                             9, false, color("muted"), 590));
+    ll->addStretch(1);
+
+    // Right column.
+    auto *right = new QWidget(body);
+    auto *rl = new QVBoxLayout(right);
+    rl->setContentsMargins(18, 26, 8, 10);
+    rl->setSpacing(0);
+    hl->addWidget(right, 0);
+    QImageReader reader(qs((RESOURCES_DIR() / START_PICTURE).string()));
+    const QImage picture = reader.read();
+    if (!picture.isNull()) {
+        auto *pic = new QLabel(right);
+        pic->setObjectName("start_picture");
+        pic->setPixmap(QPixmap::fromImage(keep_every_third_pixel(picture)));
+        pic->setStyleSheet(QStringLiteral("QLabel#start_picture { border: 1px solid #c8d2dc; }"));
+        rl->addWidget(pic, 0, Qt::AlignHCenter);
+    }
+    rl->addSpacing(12);
+    auto *version = text_label(right, QStringLiteral("QUIRVELL  ·  V") + APP_VERSION, 13, true, color("title"));
+    version->setAlignment(Qt::AlignHCenter);
+    rl->addWidget(version, 0, Qt::AlignHCenter);
+    rl->addStretch(1);
+
     set_status(QStringLiteral("Quirvell V") + APP_VERSION + QStringLiteral(" preparat"));
 }
 
