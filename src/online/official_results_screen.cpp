@@ -1,7 +1,325 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <thread>
+
+#include "common/text.h"
+#include "online/official_view.h"
+#include "online/online_screens.h"
+#include "reports/reports_screens.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
 
-void BonoLotoApp::show_all_official_results_screen() { show_placeholder_screen(QStringLiteral("Resultats oficials · SELAE + ONCE")); }
+namespace {
+
+const QString LOAD_TEXT = QStringLiteral("CARREGAR ÚLTIMS 7");
+const QString READY_TEXT = QStringLiteral("Preparat. Prem CARREGAR ÚLTIMS 7.");
+
+QFont helvetica(int points, bool bold = false) {
+    QFont f(QStringLiteral("Helvetica"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+QFont results_font() {
+    QFont f;
+    f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                   QStringLiteral("Courier New")});
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPointSize(11);
+    return f;
+}
+
+QPushButton *colored_button(QWidget *parent, const QString &text, const QString &bg, const QString &pressed) {
+    auto *b = new QPushButton(text, parent);
+    b->setFont(helvetica(11, true));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 8px 16px; }"
+                                    "QPushButton:pressed { background: %2; }"
+                                    "QPushButton:disabled { background: %1; color: #f5f5f5; }")
+                         .arg(bg, pressed));
+    return b;
+}
+
+// A row of the screen with the side margins of its sections.
+QWidget *with_margins(QWidget *parent, QWidget *inner, int side = 30) {
+    auto *wrap = new QWidget(parent);
+    auto *l = new QHBoxLayout(wrap);
+    l->setContentsMargins(side, 0, side, 0);
+    l->addWidget(inner);
+    return wrap;
+}
+
+QTextCharFormat format_for(OfficialStyle style) {
+    QTextCharFormat f;
+    QFont font = results_font();
+    switch (style) {
+    case OfficialStyle::Title:
+        font.setPointSize(12);
+        font.setBold(true);
+        f.setForeground(QColor(QStringLiteral("#8fd3e8")));
+        break;
+    case OfficialStyle::Date:
+        font.setBold(true);
+        f.setForeground(QColor(QStringLiteral("#f0b429")));
+        break;
+    case OfficialStyle::Error:
+        f.setForeground(QColor(QStringLiteral("#ff9b9b")));
+        break;
+    case OfficialStyle::Plain:
+        f.setForeground(QColor(QStringLiteral("#eef6fa")));
+        break;
+    }
+    f.setFont(font);
+    return f;
+}
+
+void append_styled(QTextEdit *box, const std::string &text, OfficialStyle style) {
+    QTextCursor c(box->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(qs(text), format_for(style));
+}
+
+// Enter anywhere in the main window starts a load. The key still reaches the
+// widget that has the focus; the load runs right after it.
+class EnterAnywhere : public QObject {
+public:
+    EnterAnywhere(QObject *parent, QWidget *window, std::function<void()> action)
+        : QObject(parent), window_(window), action_(std::move(action)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !window_ || w->window() != window_) return false;
+        // A key travels up from the focused widget: act on its first stop only.
+        QWidget *first = QApplication::focusWidget();
+        if (first && first->window() == window_ ? w != first : w != window_) return false;
+        QTimer::singleShot(0, this, [this] { action_(); });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    std::function<void()> action_;
+};
+
+OfficialResultsScreen &ui(BonoLotoApp &app) { return app.online_ui->official; }
+
+void refresh_games(BonoLotoApp &app) {
+    OfficialResultsScreen &s = ui(app);
+    if (!s.source_list || !s.game_list) return;
+    const std::string source = ss(s.source_list->currentText());
+    s.game_list->clear();
+    for (const std::string &g : official_game_choices(source)) s.game_list->addItem(qs(g));
+    s.game_list->setCurrentText(qs(official_default_game(source)));
+    s.results_text->clear();
+    s.progress_label->setText(READY_TEXT);
+    s.last_source.clear();
+    s.last_selection.clear();
+    s.export_button->setEnabled(false);
+}
+
+void render_groups(BonoLotoApp &app, const std::vector<OfficialGroup> &groups) {
+    OfficialResultsScreen &s = ui(app);
+    if (!s.results_text) return;
+    s.results_text->clear();
+    for (const StyledText &piece : render_official_groups(groups)) append_styled(s.results_text, piece.text, piece.style);
+    s.results_text->moveCursor(QTextCursor::Start);
+    s.progress_label->setText(QStringLiteral("Consulta acabada."));
+    s.load_button->setEnabled(true);
+    s.load_button->setText(LOAD_TEXT);
+    s.all_button->setEnabled(true);
+    s.export_button->setEnabled(!trim_ws(ss(s.results_text->toPlainText())).empty());
+    app.set_status(QStringLiteral("Resultats oficials carregats"));
+}
+
+void start_load(BonoLotoApp &app, const std::string &selection) {
+    OfficialResultsScreen &s = ui(app);
+    if (!s.source_list) return;
+    const std::string source = ss(s.source_list->currentText());
+    s.last_source = source;
+    s.last_selection = selection;
+    s.load_button->setEnabled(false);
+    s.load_button->setText(QStringLiteral("CARREGANT..."));
+    s.all_button->setEnabled(false);
+    s.export_button->setEnabled(false);
+    s.results_text->clear();
+    append_styled(s.results_text, "Connectant amb la font oficial...\n", OfficialStyle::Plain);
+    s.progress_label->setText(QStringLiteral("Treballant en segon pla. No tanquis aquesta pantalla."));
+    app.set_status(QStringLiteral("Consultant resultats oficials"));
+
+    // The worker touches no widget: it hands the groups to the interface
+    // thread, where a screen that has been left is not changed.
+    QPointer<BonoLotoApp> app_guard(&app);
+    const unsigned token = app.screen_token();
+    std::thread([app_guard, token, source, selection]() mutable {
+        std::vector<OfficialGroup> groups = load_official_groups(source, selection);
+        QCoreApplication *core = QCoreApplication::instance();
+        if (!core) return;
+        QMetaObject::invokeMethod(
+            core,
+            [app_guard = std::move(app_guard), token, groups = std::move(groups)] {
+                if (!app_guard || app_guard->screen_token() != token) return;
+                render_groups(*app_guard, groups);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+}  // namespace
+
+OfficialResultsExport official_results_for_export(BonoLotoApp &app) {
+    OfficialResultsScreen &s = ui(app);
+    OfficialResultsExport out;
+    if (s.results_text) out.text = trim_ws(ss(s.results_text->toPlainText()));
+    out.source = s.last_source;
+    out.selection = s.last_selection;
+    if (out.source.empty() && s.source_list) out.source = ss(s.source_list->currentText());
+    if (out.selection.empty() && s.game_list) out.selection = ss(s.game_list->currentText());
+    return out;
+}
+
+void BonoLotoApp::show_all_official_results_screen() {
+    QFrame *f = new_main_frame();
+    add_title(f, QStringLiteral("Resultats oficials · SELAE + ONCE"),
+              QStringLiteral("Consulta els últims 7 sorteigs des de les webs oficials."));
+    QVBoxLayout *layout = vbox(f);
+    OfficialResultsScreen &s = online_ui->official;
+    s = OfficialResultsScreen{};
+
+    // Banner.
+    auto *banner = new QFrame(f);
+    banner->setObjectName("official_banner");
+    banner->setFixedHeight(78);
+    banner->setStyleSheet(QStringLiteral("QFrame#official_banner { background: #103a5c; }"));
+    auto *bl = new QVBoxLayout(banner);
+    bl->setContentsMargins(20, 10, 20, 10);
+    bl->setSpacing(4);
+    auto *headline = new QLabel(QStringLiteral("7 SORTEIGS · DADES OFICIALS"), banner);
+    headline->setFont(helvetica(18, true));
+    headline->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    auto *sub = new QLabel(qs(official_banner_subtitle()), banner);
+    sub->setObjectName("official_banner_subtitle");
+    sub->setFont(helvetica(10));
+    sub->setStyleSheet(QStringLiteral("color: #cfe8f3; background: transparent;"));
+    bl->addWidget(headline, 0, Qt::AlignLeft);
+    bl->addWidget(sub, 0, Qt::AlignLeft);
+    layout->addWidget(with_margins(f, banner));
+    layout->addSpacing(10);
+
+    // Control bar.
+    auto *bar = new QFrame(f);
+    bar->setObjectName("official_controls");
+    bar->setStyleSheet(QStringLiteral("QFrame#official_controls { background: #eef8fc; border: 1px solid #b9dbe8; }"
+                                      "QLabel { background: transparent; }"));
+    auto *hl = new QHBoxLayout(bar);
+    hl->setContentsMargins(12, 8, 12, 8);
+    hl->setSpacing(8);
+    auto *font_label = new QLabel(QStringLiteral("Font"), bar);
+    font_label->setFont(helvetica(11, true));
+    s.source_list = new QComboBox(bar);
+    s.source_list->setObjectName("official_source");
+    s.source_list->addItems({QString::fromStdString(OFFICIAL_SOURCE_SELAE), QString::fromStdString(OFFICIAL_SOURCE_ONCE)});
+    s.source_list->setMinimumContentsLength(9);
+    s.source_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    s.source_list->setFont(helvetica(11));
+    auto *game_label = new QLabel(QStringLiteral("Joc"), bar);
+    game_label->setFont(helvetica(11, true));
+    s.game_list = new QComboBox(bar);
+    s.game_list->setObjectName("official_game");
+    s.game_list->setMinimumContentsLength(27);
+    s.game_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    s.game_list->setFont(helvetica(11));
+    s.load_button = colored_button(bar, LOAD_TEXT, QStringLiteral("#16805d"), QStringLiteral("#11694c"));
+    s.all_button =
+        colored_button(bar, QString::fromStdString(OFFICIAL_ALL_GAMES), QStringLiteral("#2274a5"), QStringLiteral("#185d86"));
+    s.export_button = colored_button(bar, QStringLiteral("EXPORTAR PDF"), QStringLiteral("#d9822b"), QStringLiteral("#b96b1d"));
+    s.export_button->setEnabled(false);
+    auto *back = new QPushButton(QStringLiteral("Tornar"), bar);
+    back->setFont(helvetica(11, true));
+    back->setCursor(Qt::PointingHandCursor);
+    back->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #c8d2dc; "
+                                       "padding: 8px 16px; } QPushButton:pressed { background: %3; }")
+                            .arg(color("button"), color("text"), color("button_hover")));
+    hl->addWidget(font_label);
+    hl->addWidget(s.source_list);
+    hl->addSpacing(10);
+    hl->addWidget(game_label);
+    hl->addWidget(s.game_list);
+    hl->addSpacing(10);
+    hl->addWidget(s.load_button);
+    hl->addWidget(s.all_button);
+    hl->addWidget(s.export_button);
+    hl->addStretch(1);
+    hl->addWidget(back);
+    layout->addWidget(with_margins(f, bar));
+    layout->addSpacing(8);
+
+    // Progress.
+    s.progress_label = new QLabel(READY_TEXT, f);
+    s.progress_label->setObjectName("official_progress");
+    s.progress_label->setFont(helvetica(10));
+    s.progress_label->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
+    layout->addWidget(with_margins(f, s.progress_label));
+    layout->addSpacing(6);
+
+    // Results box: not locked, so the user may annotate before exporting.
+    s.results_text = new QTextEdit(f);
+    s.results_text->setObjectName("official_results");
+    s.results_text->setAcceptRichText(false);
+    s.results_text->setFont(results_font());
+    s.results_text->setWordWrapMode(QTextOption::WordWrap);
+    s.results_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    s.results_text->setStyleSheet(QStringLiteral("QTextEdit { color: #eef6fa; background: #0f2537; "
+                                                 "border: 1px solid #264b63; padding: 6px; }"));
+    layout->addWidget(with_margins(f, s.results_text), 1);
+    layout->addSpacing(6);
+
+    // Footnote.
+    auto *foot = new QLabel(qs(official_footnote()), f);
+    foot->setObjectName("official_footnote");
+    foot->setFont(helvetica(9));
+    foot->setWordWrap(true);
+    foot->setMaximumWidth(980);
+    foot->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
+    layout->addWidget(with_margins(f, foot));
+    layout->addSpacing(10);
+
+    QObject::connect(s.source_list, &QComboBox::activated, f, [this](int) { refresh_games(*this); });
+    QObject::connect(s.load_button, &QPushButton::clicked, f,
+                     [this] { start_load(*this, ss(online_ui->official.game_list->currentText())); });
+    QObject::connect(s.all_button, &QPushButton::clicked, f, [this] { start_load(*this, OFFICIAL_ALL_GAMES); });
+    QObject::connect(s.export_button, &QPushButton::clicked, f, [this] { export_official_results_pdf(*this); });
+    QObject::connect(back, &QPushButton::clicked, f, [this] { go_back_main_menu(); });
+    const unsigned token = screen_token();
+    new EnterAnywhere(f, root, [this, token] {
+        if (screen_token() != token || !online_ui->official.game_list) return;
+        start_load(*this, ss(online_ui->official.game_list->currentText()));
+    });
+
+    refresh_games(*this);
+    set_status(QStringLiteral("Pantalla de resultats oficials"));
+}
 
 }  // namespace qv

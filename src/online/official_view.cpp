@@ -104,6 +104,8 @@ std::string site_domain(const std::string &base) {
     if (auto at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
     if (auto colon = host.rfind(':'); colon != std::string::npos && host.find(']') == std::string::npos)
         host.erase(colon);
+    // An address given as a number has no labels to drop.
+    if (host.find_first_not_of("0123456789.") == std::string::npos || host.find(':') != std::string::npos) return host;
     auto dot = host.find('.');
     if (dot == std::string::npos || dot + 1 >= host.size()) return host;
     return host.substr(dot + 1);
