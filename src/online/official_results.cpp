@@ -41,26 +41,11 @@ const SelaeGame *find_selae_game(std::string_view name) {
 
 // ---------------------------------------------------------------- dates
 
-std::string format_dmy(CivilDate d) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02u/%02u/%04d", static_cast<unsigned>(d.day()), static_cast<unsigned>(d.month()),
-                  static_cast<int>(d.year()));
-    return buf;
-}
-
 std::string format_yyyymmdd(CivilDate d) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
                   static_cast<unsigned>(d.day()));
     return buf;
-}
-
-CivilDate local_today() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return CivilDate{std::chrono::year{tm.tm_year + 1900}, std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
-                     std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
 }
 
 // ---------------------------------------------------------------- addresses

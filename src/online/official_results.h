@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/local_clock.h"
+
 namespace qv {
 
 using CivilDate = std::chrono::year_month_day;
@@ -34,10 +36,8 @@ extern const std::vector<SelaeGame> SELAE_PUBLIC_GAMES;
 const SelaeGame *find_selae_game(std::string_view name);
 
 // --- dates shared by the result readers ---
-std::string format_dmy(CivilDate d);       // dd/mm/yyyy
+// format_dmy (dd/mm/yyyy) and local_today come from common/local_clock.h.
 std::string format_yyyymmdd(CivilDate d);  // yyyymmdd
-// The local calendar date.
-CivilDate local_today();
 
 // --- addresses ---
 // `ref` resolved against `base` by the rules for relative references.
