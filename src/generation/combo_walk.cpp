@@ -28,6 +28,8 @@ CompletionWalk::CompletionWalk(const std::vector<int> &remaining, int need, cons
     const size_t m = values_.size();
     odd_after_.assign(m + 1, 0);
     low_after_.assign(m + 1, 0);
+    min_after_.assign(m + 1, 99);
+    max_after_.assign(m + 1, 0);
     min_sum_after_.assign(m + 1, {});
     max_sum_after_.assign(m + 1, {});
     min_sum_after_[m].fill(UNREACHABLE);
@@ -37,6 +39,8 @@ CompletionWalk::CompletionWalk(const std::vector<int> &remaining, int need, cons
         const int v = values_[p];
         odd_after_[p] = odd_after_[p + 1] + (is_odd(v) ? 1 : 0);
         low_after_[p] = low_after_[p + 1] + (is_low(v) ? 1 : 0);
+        min_after_[p] = std::min(min_after_[p + 1], v);
+        max_after_[p] = std::max(max_after_[p + 1], v);
         min_sum_after_[p][0] = max_sum_after_[p][0] = 0;
         for (int r = 1; r <= 6; ++r) {
             const int skip_min = min_sum_after_[p + 1][r], take_min = min_sum_after_[p + 1][r - 1];
@@ -53,6 +57,8 @@ bool CompletionWalk::push(int n) {
     if (is_odd(n)) ++s.odd;
     if (is_low(n)) ++s.low;
     s.sum += n;
+    s.lowest = std::min(s.lowest, n);
+    s.highest = std::max(s.highest, n);
     s.pairs += ((s.mask >> (n - 1)) & 1) + ((s.mask >> (n + 1)) & 1);
     s.mask |= uint64_t{1} << n;
     const int d = ++s.decade[static_cast<size_t>(decade_of(n))];
@@ -73,6 +79,11 @@ bool CompletionWalk::feasible(size_t from, int left) const {
     if (s.low + std::max(0, left - high_left) > profile_.max_low) return false;
     if (s.sum + min_sum_after_[from][static_cast<size_t>(left)] > profile_.max_sum) return false;
     if (s.sum + max_sum_after_[from][static_cast<size_t>(left)] < profile_.min_sum) return false;
+    // The widest span still reachable: the chosen numbers stretched by the
+    // extremes of what is left.
+    const int lowest = left > 0 ? std::min(s.lowest, min_after_[from]) : s.lowest;
+    const int highest = left > 0 ? std::max(s.highest, max_after_[from]) : s.highest;
+    if (highest >= lowest && highest - lowest < profile_.min_span) return false;
     return true;
 }
 

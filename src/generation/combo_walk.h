@@ -29,7 +29,7 @@ long long binomial(int n, int k);
 // sorted ascending. Branches whose every completion would fail
 // combo_is_balanced(profile) for a reason already decided by the numbers
 // chosen so far (too many odd, low, same decade, same ending or consecutive;
-// a sum out of reach; too few odd or low numbers left) are skipped: the walk
+// a sum or a span out of reach; too few odd or low numbers left) are skipped: the walk
 // hands over every balanced completion in the same order, and then some that
 // the caller still has to test. `visit` returns false to stop the walk.
 // Numbers must be distinct, 1..49, and `remaining` must not hold fixed ones.
@@ -54,6 +54,7 @@ public:
 private:
     struct State {
         int odd = 0, low = 0, sum = 0, pairs = 0;
+        int lowest = 99, highest = 0;
         std::array<int, 5> decade{};
         std::array<int, 10> ending{};
         uint64_t mask = 0;
@@ -91,9 +92,10 @@ private:
     std::vector<int> fixed_;
     int need_;
     ComboProfile profile_;
-    // Per position p: odd and low numbers among positions p.., and the least
-    // and greatest sum of r of them (r = 0..6; unreachable when too few).
-    std::vector<int> odd_after_, low_after_;
+    // Per position p: odd and low numbers among positions p.., their least
+    // and greatest number, and the least and greatest sum of r of them
+    // (r = 0..6; unreachable when too few).
+    std::vector<int> odd_after_, low_after_, min_after_, max_after_;
     std::vector<std::array<int, 7>> min_sum_after_, max_sum_after_;
     State state_;
     bool fixed_ok_ = true;

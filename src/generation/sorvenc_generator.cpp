@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
-#include <tuple>
+#include <array>
+#include <bit>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -61,28 +62,41 @@ public:
 private:
     template <typename F>
     void for_each_subset(const std::vector<int> &combo, F f) const {
-        // Subsets of the 6 numbers as bit patterns of positions.
-        const int n = static_cast<int>(combo.size());
-        for (unsigned bits = 0; bits < (1u << n); ++bits) {
-            if (std::popcount(bits) != size_) continue;
+        // Position patterns of `size_` out of 6, worked out once per size.
+        static const auto patterns = [] {
+            std::array<std::vector<unsigned>, DRAW_SIZE + 1> p;
+            for (unsigned bits = 0; bits < (1u << DRAW_SIZE); ++bits)
+                p[static_cast<size_t>(std::popcount(bits))].push_back(bits);
+            return p;
+        }();
+        if (combo.size() != static_cast<size_t>(DRAW_SIZE)) return;
+        std::array<uint64_t, DRAW_SIZE> bit{};
+        for (size_t i = 0; i < bit.size(); ++i) bit[i] = uint64_t{1} << combo[i];
+        for (unsigned pattern : patterns[static_cast<size_t>(size_)]) {
             uint64_t key = 0;
-            for (int i = 0; i < n; ++i)
-                if (bits >> i & 1) key |= uint64_t{1} << combo[static_cast<size_t>(i)];
+            for (size_t i = 0; i < bit.size(); ++i)
+                if (pattern >> i & 1) key |= bit[i];
             f(key);
         }
     }
 
     // Combinatorial number system: the k-th smallest number n_k (1-based) adds C(n_k - 1, k).
     static size_t rank(uint64_t key) {
-        long long r = 0;
-        int k = 0;
+        static const auto table = [] {
+            std::array<std::array<int, 5>, MAX_NUMBER + 1> t{};
+            for (int n = 0; n <= MAX_NUMBER; ++n)
+                for (int k = 0; k <= 4; ++k) t[static_cast<size_t>(n)][static_cast<size_t>(k)] = static_cast<int>(binomial(n, k));
+            return t;
+        }();
+        size_t r = 0;
+        size_t k = 0;
         while (key) {
             const int n = std::countr_zero(key);
             key &= key - 1;
             ++k;
-            r += binomial(n - 1, k);
+            r += static_cast<size_t>(table[static_cast<size_t>(n - 1)][k]);
         }
-        return static_cast<size_t>(r);
+        return r;
     }
 
     int size_;
@@ -167,14 +181,18 @@ std::vector<std::vector<int>> generate_sorvenc_no_sortits_combos(const std::vect
     std::array<int, MAX_NUMBER + 1> usage{};
     std::vector<int> selected;
     std::vector<char> is_selected(n_cand, 0);
+    // The numbers of every candidate side by side: each pick scans them all.
+    std::vector<std::array<uint8_t, DRAW_SIZE>> flat(n_cand);
+    for (size_t i = 0; i < n_cand; ++i)
+        for (size_t k = 0; k < flat[i].size(); ++k) flat[i][k] = static_cast<uint8_t>(candidates[i][k]);
     auto usage_sum = [&](size_t i) {
         int s = 0;
-        for (int n : candidates[i]) s += usage[static_cast<size_t>(n)];
+        for (uint8_t n : flat[i]) s += usage[n];
         return s;
     };
     auto usage_max = [&](size_t i) {
         int m = 0;
-        for (int n : candidates[i]) m = std::max(m, usage[static_cast<size_t>(n)]);
+        for (uint8_t n : flat[i]) m = std::max(m, usage[n]);
         return m;
     };
     auto select = [&](size_t i) {
@@ -192,13 +210,20 @@ std::vector<std::vector<int>> generate_sorvenc_no_sortits_combos(const std::vect
             index.for_each_conflict(candidates[static_cast<size_t>(s)],
                                     [&](int c) { available[static_cast<size_t>(c)] = 0; });
         }
+        // The candidates still available, compacted as picks exclude others.
+        std::vector<int> open;
+        for (size_t i = 0; i < n_cand; ++i)
+            if (available[i]) open.push_back(static_cast<int>(i));
         while (static_cast<long long>(selected.size()) < target) {
-            // Smallest (usage sum, largest usage, order); scanning in order
-            // makes the first of equal pairs the one with the smaller order.
+            // Smallest (usage sum, largest usage, order); `open` keeps the
+            // shuffled order, so the first of equal keys has the smaller order.
             long best = -1;
             int best_sum = 0, best_max = 0;
-            for (size_t i = 0; i < n_cand; ++i) {
+            size_t kept = 0;
+            for (int c : open) {
+                const auto i = static_cast<size_t>(c);
                 if (!available[i]) continue;
+                open[kept++] = c;
                 const int s = usage_sum(i);
                 if (best >= 0 && s > best_sum) continue;
                 const int m = usage_max(i);
@@ -208,6 +233,7 @@ std::vector<std::vector<int>> generate_sorvenc_no_sortits_combos(const std::vect
                     best_max = m;
                 }
             }
+            open.resize(kept);
             if (best < 0) break;
             const auto b = static_cast<size_t>(best);
             select(b);
