@@ -185,7 +185,10 @@ void BonoLotoApp::show_check_screen() {
     plain_button(QStringLiteral("Tornar"), false, [this] { go_back_main_menu(); });
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
 
-    auto *report = new QPlainTextEdit(frame);
+    auto *report_wrap = new QWidget(frame);
+    auto *report_layout = new QVBoxLayout(report_wrap);
+    report_layout->setContentsMargins(18, 0, 18, 18);
+    auto *report = new QPlainTextEdit(report_wrap);
     report->setObjectName("check_report");
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
@@ -196,7 +199,8 @@ void BonoLotoApp::show_check_screen() {
     report->setReadOnly(true);
     report->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     report->setMinimumHeight(QFontMetrics(mono).lineSpacing() * 20 + 12);
-    layout->addWidget(report, 1);
+    report_layout->addWidget(report);
+    layout->addWidget(report_wrap, 1);
 
     ui.game_var = game;
     ui.play_var = plays;
