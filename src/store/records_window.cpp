@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/error.h"
+#include "online/updater.h"
 #include "shell/bonoloto_app.h"
 #include "store/records.h"
 
@@ -30,22 +31,12 @@ QTableWidgetItem *centred_item(const std::string &text) {
     return item;
 }
 
-struct OnlineUpdateStub {
-    int added = 0;
-    std::string latest;
-};
-
-// Stands in for the online updater until it is part of the program.
-OnlineUpdateStub run_records_online_update(const std::string &) {
-    throw AppError("L'actualització en línia encara no està disponible.");
-}
-
 }  // namespace
 
 RecordsUpdateOutcome worker_one(const std::string &game) {
     RecordsUpdateOutcome out;
     try {
-        const auto result = run_records_online_update(game);
+        const UpdateResult result = update_game_from_selae(game);  // waits for SELAE_UPDATE_LOCK itself
         out.ok = true;
         out.added = result.added;
         out.latest = result.latest;

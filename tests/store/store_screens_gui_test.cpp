@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "store/data_dir.h"
+#include "common/local_clock.h"
 #include "store/history.h"
+#include "store/selae_test_server.h"
 #include "store/records_window.h"
 #include "support/gui_support.h"
 
@@ -350,4 +352,89 @@ TEST(RecordsWindow, AdministratorDeletes) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(records_window());
     EXPECT_EQ(records_window()->total_label()->text().toStdString(), "Total: 0");
+}
+
+TEST(RecordsWindow, UpdateNowWithoutHistoryWarns) {
+    AppHarness h;
+    h.app->current_role = "user";
+    h.app->show_records_window("Bonoloto");
+    RecordsWindow *w = records_window();
+    ASSERT_TRUE(w);
+    w->update_button()->click();  // no event processing yet: the running state
+    EXPECT_FALSE(w->update_button()->isEnabled());
+    EXPECT_EQ(w->update_button()->text().toStdString(), "Actualitzant...");
+    EXPECT_EQ(w->update_label()->text().toStdString(), "Connectant amb SELAE...");
+    ASSERT_TRUE(wait_until([&] { return !h.dialogs->messages().empty(); }));
+    const DialogEvent e = h.dialogs->messages().back();
+    EXPECT_EQ(e.kind, "warning");
+    EXPECT_EQ(e.title, "Actualització SELAE");
+    EXPECT_EQ(e.text,
+              "No s'ha pogut actualitzar Bonoloto:\nBonoloto: no hi ha historial local. Importa primer una base "
+              "TXT/CSV i després podràs mantenir-la al dia des de SELAE.\n\nEs mantenen intactes els registres que "
+              "ja tens.");
+    EXPECT_EQ(e.parent, w);
+    EXPECT_EQ(w->update_label()->text().toStdString(), "No s'ha pogut actualitzar ara");
+    EXPECT_TRUE(w->update_button()->isEnabled());
+    EXPECT_EQ(w->update_button()->text().toStdString(), "Actualitzar ara");
+}
+
+TEST(RecordsWindow, UpdateNowWhenCurrentAndWithNewDraws) {
+    AppHarness h;
+    h.app->current_role = "user";
+    const Day today = local_today();
+    const std::string today_text = format_dmy(today);
+    write_text(PRIMITIVA_FILE(), "01/01/2020 1 2 3 4 5 6\n" + today_text + " 7 8 9 10 11 12\n");
+    h.app->show_records_window("Primitiva");
+    RecordsWindow *w = records_window();
+    ASSERT_TRUE(w);
+    h.click("Actualitzar ara");
+    ASSERT_TRUE(wait_until([&] { return w->update_button()->isEnabled(); }));
+    EXPECT_EQ(w->update_label()->text().toStdString(), "Al dia · últim " + today_text);
+    EXPECT_TRUE(h.dialogs->messages().empty());
+
+    // Bonoloto two days behind: two pages from the loopback site.
+    SelaeDayServer server;
+    const Day two_days_ago{std::chrono::sys_days(today) - std::chrono::days(2)};
+    write_text(BONOLOTO_FILE(), format_dmy(two_days_ago) + " 1 2 3 4 5 6\n");
+    h.app->last_analysis_signature = DataSignature{};
+    h.app->show_records_window("Bonoloto");
+    RecordsWindow *b = nullptr;
+    for (auto *r : records_windows())
+        if (r->game() == "Bonoloto") b = r;
+    ASSERT_TRUE(b);
+    b->filter_entry()->setText(QString::fromStdString(today_text));
+    EXPECT_EQ(b->total_label()->text().toStdString(), "Total: 0");
+    b->update_button()->click();
+    ASSERT_TRUE(wait_until([&] { return b->update_button()->isEnabled(); }));
+    EXPECT_EQ(b->update_label()->text().toStdString(), "Actualitzat: 2 sorteigs nous · últim " + today_text);
+    // Reloaded under the same filter; the cached analysis is gone.
+    EXPECT_EQ(b->total_label()->text().toStdString(), "Total: 1");
+    EXPECT_EQ(row(b->table(), 0), (std::vector<std::string>{"1", today_text, "01 07 15 22 30 49"}));
+    EXPECT_FALSE(h.app->last_analysis_signature.has_value());
+    EXPECT_EQ(server.requests(), 2);
+    EXPECT_TRUE(h.dialogs->messages().empty());
+}
+
+TEST(RecordsWindow, ClosingDuringAnUpdateKeepsTheUpdate) {
+    AppHarness h;
+    h.app->current_role = "user";
+    SelaeDayServer server("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
+    const Day yesterday{std::chrono::sys_days(local_today()) - std::chrono::days(1)};
+    write_text(BONOLOTO_FILE(), format_dmy(yesterday) + " 1 2 3 4 5 6\n");
+    h.app->show_records_window("Bonoloto");
+    QPointer<RecordsWindow> w = records_window();
+    ASSERT_TRUE(w);
+    w->update_button()->click();
+    ASSERT_TRUE(wait_until([&] { return server.requests() > 0; }));
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    server.release();
+    // The history is still written; the completion finds no window and shows nothing.
+    ASSERT_TRUE(wait_until([&] { return load_draws(BONOLOTO_FILE()).size() == 2; }));
+    SELAE_UPDATE_LOCK.lock();  // the update has returned
+    SELAE_UPDATE_LOCK.unlock();
+    wait_until([] { return false; }, 200);
+    EXPECT_TRUE(h.dialogs->events.empty());
+    EXPECT_TRUE(records_windows().empty());
 }
