@@ -1,14 +1,17 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <ctime>
 #include <exception>
 #include <functional>
 
 #include "analysis/analysis_screens.h"
 #include "common/export_path.h"
+#include "common/local_clock.h"
 #include "common/text.h"
 #include "generation/generation_screens.h"
+#include "online/official_view.h"
+#include "online/online_screens.h"
+#include "online/site_settings.h"
 #include "reports/pdf_reports.h"
 #include "reports/reports_screens.h"
 #include "shell/bonoloto_app.h"
@@ -18,17 +21,11 @@ namespace qv {
 
 namespace {
 
-std::tm local_now() {
-    const std::time_t t = std::time(nullptr);
-    std::tm now{};
-    localtime_r(&t, &now);
-    return now;
-}
-
 // The steps every report shares once its text passed its guard: the save
 // dialog in exports, the document, and the success or error box.
 bool save_report_pdf(BonoLotoApp &app, QWidget *dialog_parent, const QString &title, const std::string &default_name,
-                     const QString &success, const std::function<void(const fs::path &, const std::tm &)> &write) {
+                     const QString &success, const std::function<void(const fs::path &, const LocalDateTime &)> &write,
+                     const QString &status = QString()) {
     const QString chosen = app.dialogs.save_file(title, qs(EXPORTS_DIR().string()), qs(default_name),
                                                  QStringLiteral("PDF (*.pdf)"), dialog_parent);
     if (chosen.isEmpty()) return false;
@@ -39,6 +36,7 @@ bool save_report_pdf(BonoLotoApp &app, QWidget *dialog_parent, const QString &ti
         app.show_error(QStringLiteral("No s'ha pogut crear el PDF:\n") + qs(e.what()));
         return false;
     }
+    if (!status.isEmpty()) app.set_status(status);
     app.show_info(success + "\n" + qs(path));
     return true;
 }
@@ -60,7 +58,7 @@ void export_analysis_pdf(BonoLotoApp &app) {
     const std::string game = ss(ui.game_box ? ui.game_box->currentText() : ui.game);
     save_report_pdf(app, app.root, QStringLiteral("Exportar anàlisi a PDF"), analysis_pdf_name(game),
                     QStringLiteral("PDF creat:"),
-                    [&](const fs::path &path, const std::tm &now) { write_analysis_pdf(path, game, text, now); });
+                    [&](const fs::path &path, const LocalDateTime &now) { write_analysis_pdf(path, game, text, now); });
 }
 
 void export_stats_pdf(BonoLotoApp &app, QPlainTextEdit *text_widget, const std::string &game) {
@@ -71,7 +69,7 @@ void export_stats_pdf(BonoLotoApp &app, QPlainTextEdit *text_widget, const std::
     }
     save_report_pdf(app, text_widget ? text_widget->window() : app.root, QStringLiteral("Exportar estadístiques a PDF"),
                     stats_pdf_name(game), QStringLiteral("PDF creat correctament:"),
-                    [&](const fs::path &path, const std::tm &now) { write_stats_pdf(path, game, text, now); });
+                    [&](const fs::path &path, const LocalDateTime &now) { write_stats_pdf(path, game, text, now); });
 }
 
 void export_generator_pdf(BonoLotoApp &app) {
@@ -82,11 +80,27 @@ void export_generator_pdf(BonoLotoApp &app) {
     }
     save_report_pdf(app, app.root, QStringLiteral("Exportar combinacions a PDF"), GENERATOR_PDF_NAME,
                     QStringLiteral("PDF creat correctament:"),
-                    [&](const fs::path &path, const std::tm &now) { write_generator_pdf(path, text, now); });
+                    [&](const fs::path &path, const LocalDateTime &now) { write_generator_pdf(path, text, now); });
 }
 
 void export_official_results_pdf(BonoLotoApp &app) {
-    app.show_warning(QStringLiteral("Exportació PDF encara no disponible."));
+    const OfficialResultsExport shown = official_results_for_export(app);
+    if (shown.text.empty() || shown.text.rfind("Connectant amb la font oficial", 0) == 0) {
+        app.show_warning(QStringLiteral("Primer carrega uns resultats per poder crear el PDF."));
+        return;
+    }
+    OfficialResultsPdf report{shown.source,
+                              shown.selection,
+                              shown.text,
+                              site_domain(SELAE_BASE()),
+                              site_domain(ONCE_BASE()),
+                              ss(APP_VERSION)};
+    save_report_pdf(
+        app, app.root, QStringLiteral("Exportar resultats oficials a PDF"),
+        official_results_pdf_name(shown.source, shown.selection, local_now()),
+        QStringLiteral("PDF creat correctament:"),
+        [&](const fs::path &path, const LocalDateTime &now) { write_official_results_pdf(path, report, now); },
+        QStringLiteral("PDF de resultats oficials exportat"));
 }
 
 }  // namespace qv

@@ -22,9 +22,8 @@ bool only_equals_signs(const std::string &line) {
 
 }  // namespace
 
-std::string format_report_time(const std::tm &now) {
-    return two(now.tm_mday) + "/" + two(now.tm_mon + 1) + "/" + std::to_string(now.tm_year + 1900) + " " +
-           two(now.tm_hour) + ":" + two(now.tm_min);
+std::string format_report_time(const LocalDateTime &now) {
+    return format_dmy(now.date) + " " + two(now.hour) + ":" + two(now.minute);
 }
 
 std::string analysis_pdf_name(const std::string &game) { return "analisi_" + game + ".pdf"; }
@@ -52,14 +51,16 @@ std::string pdf_name_part(std::string_view value, std::string_view fallback) {
     return out.substr(first, last - first + 1);
 }
 
-std::string official_results_pdf_name(const std::string &source, const std::string &selection, const std::tm &now) {
-    const std::string stamp = std::to_string(now.tm_year + 1900) + two(now.tm_mon + 1) + two(now.tm_mday) + "_" +
-                              two(now.tm_hour) + two(now.tm_min);
+std::string official_results_pdf_name(const std::string &source, const std::string &selection, const LocalDateTime &now) {
+    const std::string stamp = std::to_string(static_cast<int>(now.date.year())) +
+                              two(static_cast<int>(static_cast<unsigned>(now.date.month()))) +
+                              two(static_cast<int>(static_cast<unsigned>(now.date.day()))) + "_" + two(now.hour) +
+                              two(now.minute);
     return "resultats_" + pdf_name_part(source, "resultats") + "_" + pdf_name_part(selection, "joc") + "_" + stamp +
            ".pdf";
 }
 
-void write_plain_report_pdf(const fs::path &path, const PlainPdfReport &report, const std::tm &now) {
+void write_plain_report_pdf(const fs::path &path, const PlainPdfReport &report, const LocalDateTime &now) {
     PdfCanvas c;
     const double w = c.width();
     const double h = c.height();
@@ -85,19 +86,19 @@ void write_plain_report_pdf(const fs::path &path, const PlainPdfReport &report, 
     c.save(path);
 }
 
-void write_analysis_pdf(const fs::path &path, const std::string &game, const std::string &text, const std::tm &now) {
+void write_analysis_pdf(const fs::path &path, const std::string &game, const std::string &text, const LocalDateTime &now) {
     write_plain_report_pdf(path, {"ANÀLISI", game, text, 10, 14}, now);
 }
 
-void write_stats_pdf(const fs::path &path, const std::string &game, const std::string &text, const std::tm &now) {
+void write_stats_pdf(const fs::path &path, const std::string &game, const std::string &text, const LocalDateTime &now) {
     write_plain_report_pdf(path, {"ESTADÍSTIQUES", game, text, 10, 14}, now);
 }
 
-void write_generator_pdf(const fs::path &path, const std::string &text, const std::tm &now) {
+void write_generator_pdf(const fs::path &path, const std::string &text, const LocalDateTime &now) {
     write_plain_report_pdf(path, {"MOTOR DE COMBINACIONS", std::nullopt, text, 9, 12}, now);
 }
 
-void write_official_results_pdf(const fs::path &path, const OfficialResultsPdf &report, const std::tm &now) {
+void write_official_results_pdf(const fs::path &path, const OfficialResultsPdf &report, const LocalDateTime &now) {
     PdfCanvas c;
     FramedPdfPages pages(c, "RESULTATS OFICIALS", report.version);
     const double left = FramedPdfPages::MARGIN;

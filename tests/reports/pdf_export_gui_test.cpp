@@ -8,8 +8,11 @@
 #include "analysis/stats_text.h"
 #include "common/text.h"
 #include "generation/generation_screens.h"
+#include "online/online_screens.h"
+#include "online/site_settings.h"
 #include "pdf_read.h"
 #include "reports/pdf_pages.h"
+#include "reports/reports_screens.h"
 #include "store/data_dir.h"
 #include "store/history.h"
 #include "support/gui_support.h"
@@ -206,6 +209,59 @@ TEST_F(Exports, CombinationsNeedAGeneration) {
     EXPECT_NEAR(lines[3].baseline, 726.89, 0.01);
     EXPECT_NEAR(lines[3].size, 9, 0.01);
     EXPECT_EQ(lines[3].text, trim_ws(report.substr(0, report.find('\n'))));
+}
+
+TEST_F(Exports, OfficialResultsNeedALoadedText) {
+    h.app->show_all_official_results_screen();
+    QApplication::processEvents();
+    auto &ui = h.app->online_ui->official;
+    ASSERT_TRUE(ui.export_button);
+    EXPECT_FALSE(ui.export_button->isEnabled());
+    for (const char *shown : {"", "  \n ", "Connectant amb la font oficial...\n"}) {
+        ui.results_text->setPlainText(QString::fromUtf8(shown));
+        h.dialogs->events.clear();
+        export_official_results_pdf(*h.app);
+        EXPECT_EQ(last_message(), "warning|Avís|Primer carrega uns resultats per poder crear el PDF.") << shown;
+        EXPECT_TRUE(saves().empty());
+    }
+}
+
+TEST_F(Exports, OfficialResultsOfAllGamesWithTheSitesDown) {
+    ScopedSiteSettings down(ScopedSiteSettings::both_at("http://127.0.0.1:1"));
+    h.app->show_all_official_results_screen();
+    QApplication::processEvents();
+    auto &ui = h.app->online_ui->official;
+    h.click("TOTS ELS JOCS");
+    ASSERT_TRUE(wait_until([&] { return ui.export_button && ui.export_button->isEnabled(); }, 20000));
+    const std::string shown = ui.results_text->toPlainText().toStdString();
+
+    const fs::path target = EXPORTS_DIR() / "oficials.pdf";
+    h.dialogs->files.push_back(target.string());
+    h.dialogs->events.clear();
+    h.click("EXPORTAR PDF");
+    ASSERT_EQ(saves().size(), 1u);
+    EXPECT_EQ(saves()[0].title, "Exportar resultats oficials a PDF");
+    const std::string proposed = saves()[0].proposed;
+    EXPECT_EQ(proposed.rfind("resultats_SELAE_TOTS_ELS_JOCS_", 0), 0u) << proposed;
+    EXPECT_EQ(proposed.size(), std::string("resultats_SELAE_TOTS_ELS_JOCS_20250301_2130.pdf").size()) << proposed;
+    EXPECT_EQ(last_message(), "info|Correcte|PDF creat correctament:\n" + target.string());
+    EXPECT_EQ(h.status_text().toStdString(), "PDF de resultats oficials exportat");
+
+    auto pdf = read_pdf(target);
+    auto first = pdf.lines(0);
+    ASSERT_GT(first.size(), 6u);
+    EXPECT_EQ(first[2].text, "Font: SELAE");
+    EXPECT_EQ(first[3].text, "Consulta: Tots els jocs");
+    EXPECT_EQ(first[4].text.rfind("Generat: ", 0), 0u);
+    EXPECT_EQ(first[5].text, "Euromillones");
+    EXPECT_EQ(first[6].text.rfind("1. --/--/----  ERROR: ", 0), 0u) << first[6].text;
+    const std::string all = pdf.all_text();
+    EXPECT_EQ(all.find('='), std::string::npos);
+    EXPECT_NE(shown.find("===================="), std::string::npos);
+    EXPECT_NE(all.find("Quíntuple Plus"), std::string::npos);
+    const auto last_page = pdf.lines(pdf.page_count() - 1);
+    EXPECT_EQ(last_page.back().text, "Quirvell V1.0 - Dastrabel Pàgina " + std::to_string(pdf.page_count()));
+    EXPECT_EQ(last_page[last_page.size() - 2].text.rfind("Fonts: 127.0.0.1 i 127.0.0.1. Document de consulta", 0), 0u);
 }
 
 }  // namespace

@@ -19,13 +19,12 @@ using test::TempDir;
 constexpr double H = PDF_PAGE_HEIGHT;
 constexpr double W = PDF_PAGE_WIDTH;
 
-std::tm at(int year, int month, int day, int hour, int minute) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
+LocalDateTime at(int year, int month, int day, int hour, int minute) {
+    LocalDateTime t;
+    t.date = Day{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                 std::chrono::day(static_cast<unsigned>(day))};
+    t.hour = hour;
+    t.minute = minute;
     return t;
 }
 
