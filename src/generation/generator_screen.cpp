@@ -86,7 +86,8 @@ QComboBox *drop_down(QWidget *parent, const QStringList &items, int chars, const
     c->setFont(helvetica(11));
     c->addItems(items);
     c->setEditable(false);
-    c->setMinimumWidth(char_width(c, chars) + 34);
+    c->setMinimumWidth(char_width(c, chars) + 26);
+    c->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return c;
 }
 
@@ -96,6 +97,7 @@ QLineEdit *entry(QWidget *parent, int chars, const QString &text, const QString 
     e->setFont(helvetica(11));
     e->setAlignment(Qt::AlignCenter);
     e->setFixedWidth(char_width(e, chars) + 14);
+    e->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     e->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #17212b; border: 1px solid #b8c7d3; "
                                     "padding: 3px; }"));
     return e;
@@ -113,12 +115,12 @@ OptionCard option_card(QWidget *parent, QHBoxLayout *row, const QString &name, c
     c->setObjectName(name);
     c->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; }").arg(name, bg, border));
     auto *l = new QVBoxLayout(c);
-    l->setContentsMargins(16, 12, 16, 14);
-    l->setSpacing(10);
+    l->setContentsMargins(14, 10, 14, 10);
+    l->setSpacing(8);
     l->addWidget(label(c, title, helvetica(11, true), heading));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
+    grid->setVerticalSpacing(6);
     l->addLayout(grid);
     l->addStretch(1);
     row->addWidget(c, 1);
@@ -268,7 +270,7 @@ void BonoLotoApp::show_generator_screen() {
     bl->addLayout(texts, 1);
     bl->addWidget(new BallsDrawing(banner), 0, Qt::AlignVCenter | Qt::AlignRight);
     l->addWidget(banner);
-    l->addSpacing(12);
+    l->addSpacing(10);
 
     // 2. The two cards.
     auto *cards = new QHBoxLayout;
@@ -295,9 +297,18 @@ void BonoLotoApp::show_generator_screen() {
     g1->addWidget(u.generator_source_var, 0, 3, Qt::AlignLeft);
     g1->addWidget(label(c1, QStringLiteral("Columnes"), helvetica(11), text_colour), 1, 0);
     g1->addWidget(u.generator_combo_count_var, 1, 1, Qt::AlignLeft);
-    g1->addWidget(label(c1, QStringLiteral("Sorteigs caixa Sorvenc"), helvetica(11), text_colour), 1, 2);
-    g1->addWidget(u.ombrel_window_var, 1, 3, Qt::AlignLeft);
-    g1->addWidget(label(c1, QStringLiteral("Pots posar 3, 4, 5, 6, 7..."), helvetica(9), color("muted")), 2, 3);
+    // The window entry and its hint span the right-hand columns, so that the
+    // long label does not widen the "Caixa" column.
+    auto *window_box = new QGridLayout;
+    window_box->setContentsMargins(0, 0, 0, 0);
+    window_box->setHorizontalSpacing(10);
+    window_box->setVerticalSpacing(2);
+    window_box->addWidget(label(c1, QStringLiteral("Sorteigs caixa Sorvenc"), helvetica(11), text_colour), 0, 0);
+    window_box->addWidget(u.ombrel_window_var, 0, 1, Qt::AlignLeft);
+    window_box->addWidget(label(c1, QStringLiteral("Pots posar 3, 4, 5, 6, 7..."), helvetica(9), color("muted")), 1,
+                          1, 1, 2, Qt::AlignLeft);
+    window_box->setColumnStretch(2, 1);
+    g1->addLayout(window_box, 1, 2, 2, 3);
     g1->setColumnStretch(4, 1);
 
     const OptionCard card2 =
@@ -328,7 +339,7 @@ void BonoLotoApp::show_generator_screen() {
     strip->setObjectName("generator_pool_strip");
     strip->setStyleSheet(QStringLiteral("QFrame#generator_pool_strip { background: #e9f7ef; border: 1px solid #a8d5b8; }"));
     auto *sl = new QHBoxLayout(strip);
-    sl->setContentsMargins(14, 8, 14, 8);
+    sl->setContentsMargins(14, 6, 14, 6);
     sl->setSpacing(12);
     sl->addWidget(label(strip, QStringLiteral("NÚMEROS DE LA CAIXA"), helvetica(10, true), QStringLiteral("#11694c")));
     u.generator_pool_field = new QLineEdit(QStringLiteral("Calculant caixa..."), strip);
@@ -384,14 +395,22 @@ void BonoLotoApp::show_generator_screen() {
     u.generator_result->setObjectName("generator_result");
     u.generator_result->setFont(fixed_font(11));
     u.generator_result->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    u.generator_result->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A report of many columns is longer than the box: a slim bar in the
+    // panel's colours shows that there is more below.
+    u.generator_result->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     u.generator_result->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     u.generator_result->setFrameShape(QFrame::NoFrame);
-    u.generator_result->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #0f2537; color: #eef6fa; "
-                                                     "selection-background-color: #2d6687; selection-color: #eef6fa; }"));
+    u.generator_result->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { background: #0f2537; color: #eef6fa; selection-background-color: #2d6687; "
+        "selection-color: #eef6fa; }"
+        "QScrollBar:vertical { background: #0f2537; width: 10px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #264b63; min-height: 30px; border-radius: 4px; }"
+        "QScrollBar::handle:vertical:hover { background: #2d6687; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     {
         const QFontMetrics fm(u.generator_result->font());
-        u.generator_result->setMinimumSize(fm.horizontalAdvance(QLatin1Char('0')) * 94 / 2, fm.lineSpacing() * 6);
+        u.generator_result->setMinimumSize(fm.horizontalAdvance(QLatin1Char('0')) * 94 / 2, fm.lineSpacing() * 5);
     }
     u.generator_result->setPlainText(qs(generator_placeholder_text()));
     pl->addWidget(u.generator_result, 1);
