@@ -375,3 +375,21 @@ TEST(SorvencGenerator, DiffersBetweenRuns) {
     const std::vector<int> box = range(1, 30);
     EXPECT_NE(generate_sorvenc_no_sortits_combos(box, 20), generate_sorvenc_no_sortits_combos(box, 20));
 }
+
+TEST(SorvencGenerator, FourFixedNumbersLeaveDisjointPairs) {
+    seed_rng(14);
+    // Every column holds the 4 fixed numbers; in the phases no two columns
+    // share a fifth, so the free pairs are disjoint while enough exist.
+    const std::vector<int> fixed = {5, 12, 31, 44};
+    const std::vector<int> box = {2, 9, 17, 20, 23, 26, 28, 35, 38, 47};
+    auto cols = generate_sorvenc_no_sortits_combos(box, 4, fixed);
+    ASSERT_EQ(cols.size(), 4u);
+    expect_sound(cols, {2, 5, 9, 12, 17, 20, 23, 26, 28, 31, 35, 38, 44, 47}, fixed, {});
+    for (size_t i = 0; i < cols.size(); ++i)
+        for (size_t j = i + 1; j < cols.size(); ++j) EXPECT_EQ(shared(cols[i], cols[j]), 4);
+    // Asking for every completion: the fallback fills up past the limit.
+    std::vector<Combo> all;
+    brute_force({2, 9, 17, 20, 23, 26, 28, 35, 38, 47}, 2, fixed, {}, all);
+    auto every = generate_sorvenc_no_sortits_combos(box, 200, fixed);
+    EXPECT_EQ(std::set<Combo>(every.begin(), every.end()), std::set<Combo>(all.begin(), all.end()));
+}
