@@ -42,7 +42,7 @@ void BonoLotoApp::show_analysis_screen() {
     row->setObjectName("analysis_controls");
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(18, 0, 18, 6);
-    h->setSpacing(8);
+    h->setSpacing(6);
     h->addStretch(1);
 
     auto *game_label = new QLabel(QStringLiteral("Joc:"), row);
@@ -57,7 +57,7 @@ void BonoLotoApp::show_analysis_screen() {
     // 14 characters of text plus the arrow.
     game_box->setFixedWidth(chars_wide(game_box->font(), 14) + 28);
     h->addWidget(game_box);
-    h->addSpacing(10);
+    h->addSpacing(12);
 
     auto *count_label = new QLabel(QStringLiteral("Últims sorteigs a analitzar:"), row);
     count_label->setFont(helvetica(12));
@@ -69,19 +69,21 @@ void BonoLotoApp::show_analysis_screen() {
     count_entry->setAlignment(Qt::AlignCenter);
     count_entry->setFixedWidth(chars_wide(count_entry->font(), 10) + 12);
     h->addWidget(count_entry);
-    h->addSpacing(10);
+    h->addSpacing(12);
 
     // make_button stacks into a vertical layout, so each button gets a holder in the row.
-    auto row_button = [&](const QString &text, std::function<void()> command, int width) {
+    // Sized to their text so the row fits the narrowest main window.
+    auto row_button = [&](const QString &text, std::function<void()> command) {
         auto *holder = new QWidget(row);
-        QPushButton *b = make_button_spaced(holder, text, std::move(command), width, 0, 7);
+        QPushButton *b = make_button_spaced(holder, text, std::move(command), 8, 0, 7);
+        b->setFixedWidth(QFontMetrics(b->font()).horizontalAdvance(text) + 32);
         h->addWidget(holder);
         return b;
     };
-    row_button(QStringLiteral("Fer anàlisi"), [this] { run_analysis(*this); }, 12);
-    row_button(QStringLiteral("Exportar PDF"), [this] { export_analysis_pdf(*this); }, 12);
-    row_button(QStringLiteral("Exportar TXT"), [this] { export_analysis_txt(*this); }, 12);
-    row_button(QStringLiteral("Tornar"), [this] { go_back_main_menu(); }, 8);
+    row_button(QStringLiteral("Fer anàlisi"), [this] { run_analysis(*this); });
+    row_button(QStringLiteral("Exportar PDF"), [this] { export_analysis_pdf(*this); });
+    row_button(QStringLiteral("Exportar TXT"), [this] { export_analysis_txt(*this); });
+    row_button(QStringLiteral("Tornar"), [this] { go_back_main_menu(); });
     h->addStretch(1);
     layout->addWidget(row);
     layout->addSpacing(8);

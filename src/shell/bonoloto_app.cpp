@@ -62,6 +62,26 @@ private:
     std::function<bool()> action_;
 };
 
+// A centred word-wrapped label: as wide as its text up to its maximum width,
+// and as tall as the lines at the width it gets. A plain QLabel hints a narrow
+// width while its row is sized for the full width, and loses lines.
+class WrappedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        const int w = preferred_width();
+        return {w, QLabel::heightForWidth(w)};
+    }
+    int heightForWidth(int w) const override { return QLabel::heightForWidth(std::min(w, preferred_width())); }
+
+private:
+    int preferred_width() const {
+        const QMargins m = contentsMargins();
+        const int w = QFontMetrics(font()).horizontalAdvance(text()) + m.left() + m.right() + 2 * margin() + 4;
+        return std::min(w, maximumWidth());
+    }
+};
+
 }  // namespace
 
 BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
@@ -198,7 +218,7 @@ void BonoLotoApp::add_title(QWidget *parent, const QString &text, const QString 
     l->addWidget(t);
     l->addSpacing(8);
     if (!subtitle.isEmpty()) {
-        auto *s = new QLabel(subtitle, parent);
+        auto *s = new WrappedLabel(subtitle, parent);
         s->setObjectName("screen_subtitle");
         s->setFont(helvetica(11));
         s->setStyleSheet(QStringLiteral("color: %1; background: %2;").arg(color("muted"), color("panel")));

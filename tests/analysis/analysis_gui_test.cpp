@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -60,7 +61,13 @@ TEST_F(AnalysisScreen, OpensEmptyWithItsControls) {
     open(draws_of(4));
     EXPECT_EQ(h.status_text().toStdString(), "Pantalla d'anàlisi");
     ASSERT_TRUE(h.label_with("Anàlisi de sorteigs"));
-    EXPECT_TRUE(h.label_with("no prediuen el futur."));
+    // The long subtitle keeps every one of its lines.
+    QLabel *sub = h.label_with("no prediuen el futur.");
+    ASSERT_TRUE(sub);
+    const QFontMetrics fm(sub->font());
+    const QRect needed =
+        fm.boundingRect(QRect(0, 0, sub->width(), 10000), Qt::TextWordWrap | Qt::AlignCenter, sub->text());
+    EXPECT_LE(needed.height(), sub->height() + fm.lineSpacing() / 2);  // a pixel or two of rounding, not a line
     ASSERT_TRUE(game());
     EXPECT_EQ(game()->count(), 2);
     EXPECT_EQ(game()->itemText(0).toStdString(), "Bonoloto");
