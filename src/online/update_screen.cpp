@@ -1,7 +1,273 @@
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+#include <thread>
+
+#include "online/update_texts.h"
+#include "online/worker_screen.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
 
-void BonoLotoApp::show_selae_update_screen() { show_placeholder_screen(QStringLiteral("Actualitzar sortejos des de SELAE")); }
+namespace {
+
+QFont helvetica(int points, bool bold = false) {
+    QFont f(QStringLiteral("Helvetica"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel *make_label(QWidget *parent, const QString &text, int points, bool bold, const QString &color) {
+    auto *l = new QLabel(text, parent);
+    l->setFont(helvetica(points, bold));
+    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(color));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+// A centred label that wraps at `wrap` pixels and keeps all its lines.
+void wrap_at(QLabel *l, int wrap) {
+    l->setWordWrap(true);
+    const int width = std::min(wrap, QFontMetrics(l->font()).horizontalAdvance(l->text()) + 8);
+    l->setFixedWidth(width);
+    l->setMinimumHeight(l->heightForWidth(width));
+}
+
+QString latest_label_text(const std::string &game) {
+    try {
+        return qs(update_latest_label(game));
+    } catch (const std::exception &e) {
+        return qs(game) + QStringLiteral("   ·   ") + qs(e.what());
+    }
+}
+
+// The widgets one update talks to; every pointer is checked before use since
+// the screen may be gone by the time a step arrives.
+struct UpdateScreenWidgets {
+    QPointer<QPushButton> button;
+    QPointer<QProgressBar> bar;
+    QPointer<QLabel> progress;
+    QPointer<QLabel> latest_bonoloto;
+    QPointer<QLabel> latest_primitiva;
+};
+
+struct WorkerOutcome {
+    bool ok = true;
+    std::string message;
+    std::vector<std::string> summary_lines;
+    std::vector<std::string> error_lines;
+    int added = 0;
+};
+
+}  // namespace
+
+void BonoLotoApp::show_selae_update_screen() {
+    QFrame *f = new_main_frame();
+    QVBoxLayout *l = vbox(f);
+    add_title(f, QStringLiteral("Actualitzar des de Loterías y Apuestas del Estado"),
+              QStringLiteral("Llegeix resultats públics de la web oficial de SELAE i afegeix només els sorteigs que "
+                             "falten. No compra ni envia cap aposta."));
+
+    // Source panel.
+    auto *source_row = new QHBoxLayout;
+    source_row->setContentsMargins(60, 0, 60, 0);
+    auto *source = new QFrame(f);
+    source->setObjectName("selae_source_panel");
+    source->setStyleSheet(QStringLiteral("QFrame#selae_source_panel { background: #eef8fc; border: 1px solid #b9dbe8; }"));
+    auto *sl = new QVBoxLayout(source);
+    sl->setContentsMargins(18, 12, 18, 12);
+    sl->setSpacing(4);
+    sl->addWidget(make_label(source, QStringLiteral("FONT OFICIAL"), 10, true, QStringLiteral("#2274a5")));
+    auto *host = make_label(source, qs(selae_site_host()), 17, true, color("title"));
+    host->setObjectName("selae_site_host");
+    sl->addWidget(host);
+    auto *explain = make_label(source,
+                               QStringLiteral("Es consulta des de l'última data guardada fins avui. Si un dia encara no "
+                                              "té resultat publicat, simplement s'ignora."),
+                               11, false, color("muted"));
+    wrap_at(explain, 900);
+    sl->addWidget(explain, 0, Qt::AlignHCenter);
+    source_row->addWidget(source);
+    l->addLayout(source_row);
+    l->addSpacing(14);
+
+    // Newest stored draw of each game.
+    auto *latest = new QFrame(f);
+    latest->setObjectName("selae_latest_box");
+    auto *ll = new QVBoxLayout(latest);
+    ll->setContentsMargins(0, 4, 0, 4);
+    ll->setSpacing(6);
+    auto *bonoloto = make_label(latest, latest_label_text("Bonoloto"), 12, true, QStringLiteral("#16805d"));
+    bonoloto->setObjectName("selae_latest_bonoloto");
+    auto *primitiva = make_label(latest, latest_label_text("Primitiva"), 12, true, QStringLiteral("#2274a5"));
+    primitiva->setObjectName("selae_latest_primitiva");
+    ll->addWidget(bonoloto);
+    ll->addWidget(primitiva);
+    l->addWidget(latest);
+    l->addSpacing(12);
+
+    // Choice of games.
+    auto *choice_row = new QHBoxLayout;
+    choice_row->addStretch(1);
+    auto *choice_label = new QLabel(QStringLiteral("Què vols actualitzar?"), f);
+    choice_label->setFont(helvetica(12));
+    choice_label->setStyleSheet(QStringLiteral("color: %1;").arg(color("text")));
+    choice_row->addWidget(choice_label);
+    choice_row->addSpacing(10);
+    auto *choice = new QComboBox(f);
+    choice->setObjectName("selae_update_choice");
+    choice->setFont(helvetica(11));
+    choice->setEditable(false);
+    choice->addItems({QStringLiteral("Tots dos"), QStringLiteral("Bonoloto"), QStringLiteral("Primitiva")});
+    choice->setCurrentIndex(0);
+    choice->setMinimumContentsLength(16);
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice_row->addWidget(choice);
+    choice_row->addStretch(1);
+    l->addLayout(choice_row);
+    l->addSpacing(14);
+
+    auto *progress = make_label(f, qs(UPDATE_READY_TEXT), 11, false, color("muted"));
+    progress->setObjectName("selae_update_label");
+    progress->setWordWrap(true);
+    progress->setMaximumWidth(950);
+    progress->setMinimumWidth(560);
+    l->addWidget(progress, 0, Qt::AlignHCenter);
+    l->addSpacing(8);
+
+    auto *bar = new QProgressBar(f);
+    bar->setObjectName("selae_update_progress");
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setFixedWidth(560);
+    l->addWidget(bar, 0, Qt::AlignHCenter);
+    l->addSpacing(16);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *update = new QPushButton(QStringLiteral("Actualitzar ara"), f);
+    update->setObjectName("selae_update_button");
+    update->setFont(helvetica(13, true));
+    update->setCursor(Qt::PointingHandCursor);
+    update->setStyleSheet(QStringLiteral("QPushButton { background: #16805d; color: white; border: none; padding: 9px 22px; }"
+                                         "QPushButton:pressed { background: #11694c; }"
+                                         "QPushButton:disabled { background: #16805d; color: #d9efe6; }"));
+    update->setMinimumWidth(QFontMetrics(update->font()).horizontalAdvance(QStringLiteral("Actualitzant...")) + 60);
+    auto *back = new QPushButton(QStringLiteral("Tornar"), f);
+    back->setObjectName("selae_update_back");
+    back->setFont(helvetica(12, true));
+    back->setCursor(Qt::PointingHandCursor);
+    back->setStyleSheet(QStringLiteral("QPushButton { background: #e6f0f5; color: %1; border: none; padding: 8px 22px; }"
+                                       "QPushButton:pressed { background: #d5e8ef; }")
+                            .arg(color("text")));
+    buttons->addWidget(update);
+    buttons->addSpacing(14);
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+    l->addLayout(buttons);
+    l->addSpacing(16);
+
+    auto *foot = make_label(f,
+                            QStringLiteral("Si SELAE canvia l'estructura de la seva web, el programa t'ho dirà i la "
+                                           "importació TXT/CSV continuarà disponible com a pla B."),
+                            10, false, color("muted"));
+    wrap_at(foot, 900);
+    l->addWidget(foot, 0, Qt::AlignHCenter);
+    l->addStretch(1);
+    set_status(QStringLiteral("Actualització oficial SELAE"));
+
+    QObject::connect(back, &QPushButton::clicked, this, [this] { go_back_main_menu(); });
+
+    const UpdateScreenWidgets w{update, bar, progress, bonoloto, primitiva};
+    QPointer<QComboBox> choice_guard(choice);
+    QObject::connect(update, &QPushButton::clicked, this, [this, w, choice_guard] {
+        if (!choice_guard || !w.button) return;
+        const QString chosen = choice_guard->currentText();
+        std::vector<std::string> games;
+        if (chosen == QStringLiteral("Tots dos"))
+            games = {"Bonoloto", "Primitiva"};
+        else
+            games = {ss(chosen)};
+        w.button->setEnabled(false);
+        w.button->setText(QStringLiteral("Actualitzant..."));
+        if (w.progress) w.progress->setText(qs(UPDATE_PREPARING_TEXT));
+
+        QPointer<BonoLotoApp> app(this);
+        const unsigned token = screen_token();
+        // A step changes the screen only while this screen is still on show.
+        auto on_screen = [app, token] { return app && app->screen_token() == token; };
+
+        // Detached: leaving the screen or the program does not wait for it.
+        std::thread([games, app, w, on_screen] {
+            WorkerOutcome out;
+            for (const std::string &game : games) {
+                post_to_app(app, [on_screen, w, game] {
+                    if (on_screen() && w.progress) w.progress->setText(qs(update_connecting_text(game)));
+                });
+                UpdateResult r;
+                try {
+                    r = update_game_from_selae(game, [app, w, on_screen, game](int done, int total,
+                                                                                const std::string &date) {
+                        post_to_app(app, [app, w, on_screen, game, done, total, date] {
+                            if (!on_screen()) return;
+                            if (w.bar) {
+                                w.bar->setMaximum(total > 0 ? total : 1);
+                                w.bar->setValue(done);
+                            }
+                            const QString text = qs(update_progress_text(game, done, total, date));
+                            if (w.progress) w.progress->setText(text);
+                            app->set_status(text);
+                        });
+                    });
+                } catch (const std::exception &e) {
+                    out.ok = false;
+                    out.message = e.what();
+                    break;
+                }
+                out.added += r.added;
+                out.summary_lines.push_back(update_summary_line(r));
+                for (const auto &e : r.errors) out.error_lines.push_back(update_error_line(game, e));
+            }
+            post_to_app(app, [app, w, on_screen, out] {
+                if (!on_screen()) {
+                    // Nothing on show changes, but a stale analysis must not outlive new draws.
+                    if (out.ok && out.added > 0) {
+                        app->last_analysis.reset();
+                        app->last_analysis_signature.reset();
+                    }
+                    return;
+                }
+                if (w.button) {
+                    w.button->setEnabled(true);
+                    w.button->setText(QStringLiteral("Actualitzar ara"));
+                }
+                if (w.bar) w.bar->setValue(0);
+                if (!out.ok) {
+                    if (w.progress) w.progress->setText(qs(UPDATE_FAILED_TEXT));
+                    app->set_status(QStringLiteral("Error actualitzant des de SELAE"));
+                    app->show_error(qs(update_failure_text(out.message)), nullptr,
+                                    QStringLiteral("No s'ha pogut actualitzar"));
+                    return;
+                }
+                app->last_analysis.reset();
+                app->last_analysis_signature.reset();
+                if (w.latest_bonoloto) w.latest_bonoloto->setText(latest_label_text("Bonoloto"));
+                if (w.latest_primitiva) w.latest_primitiva->setText(latest_label_text("Primitiva"));
+                if (w.progress) w.progress->setText(qs(UPDATE_DONE_TEXT));
+                app->set_status(QStringLiteral("Dades SELAE comprovades"));
+                app->show_info(qs(update_success_text(out.summary_lines, out.error_lines)), nullptr,
+                               QStringLiteral("Actualització SELAE"));
+            });
+        }).detach();
+    });
+}
 
 }  // namespace qv

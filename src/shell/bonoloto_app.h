@@ -24,6 +24,7 @@ class QVBoxLayout;
 namespace qv {
 
 struct AnalysisResult;
+struct UpdateResult;
 
 // Per-subsystem screen state; each is defined in its folder's *_screens.h.
 struct StoreScreens;
@@ -156,7 +157,10 @@ public:
 
     void show_selae_update_screen();
     void show_all_official_results_screen();
-    void start_daily_auto_sync();
+    // `force` skips the once-a-day test; `on_done` gets the results on the
+    // interface thread (empty when nothing was due).
+    void start_daily_auto_sync(bool force = false,
+                               std::function<void(const std::vector<UpdateResult> &)> on_done = {});
 
     void show_check_screen();
 

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "download_test_server.h"
+#include "updater_test_pages.h"
 #include "online/site_settings.h"
 #include "online/updater.h"
 #include "store/draw_import.h"
@@ -22,52 +23,10 @@ namespace {
 
 Day ymd(int y, unsigned m, unsigned d) { return Day{year(y), month(m), day(d)}; }
 
-std::string day_page(const std::string &numbers_html) {
-    return "<!DOCTYPE html><html><head><title>Resultados</title>"
-           "<script>var t = '<p>combinación ganadora ha correspondido a los siguientes números: 1 - 2 - 3 - 4 - 5 - 6';"
-           "</script><style>.x{color:red}</style></head><body><main><h1>Bonoloto</h1>"
-           "<div class=\"r\"><p>La combinación ganadora ha correspondido a los siguientes números:</p>"
-           "<p class=\"n\">" +
-           numbers_html + "</p></div></main></body></html>";
-}
-
-// One reply per date slug; anything else answers 404.
-struct SelaeDays {
-    struct Reply {
-        int status = 200;
-        std::string body;
-    };
-    std::mutex m;
-    std::map<std::string, Reply> replies;
-    std::chrono::milliseconds delay{0};
-
-    void set(const std::string &slug, int status, const std::string &body = {}) {
-        std::lock_guard<std::mutex> lk(m);
-        replies[slug] = {status, body};
-    }
-    void install(LoopbackServer &srv) {
-        auto handler = [this, &srv](const httplib::Request &req, httplib::Response &res) {
-            if (delay.count() > 0) srv.pause(delay);
-            const std::string slug = req.matches[1];
-            std::lock_guard<std::mutex> lk(m);
-            auto it = replies.find(slug);
-            if (it == replies.end()) {
-                res.status = 404;
-                res.set_content("no", "text/html");
-                return;
-            }
-            res.status = it->second.status;
-            res.set_content(it->second.body, "text/html; charset=utf-8");
-        };
-        srv.server.Get(R"(/es/bonoloto/resultados/bonoloto-resultados-del-(.+))", handler);
-        srv.server.Get(R"(/es/la-primitiva/resultados/la-primitiva-resultados-del-(.+))", handler);
-    }
-};
-
 struct UpdaterTest : ::testing::Test {
     TempBaseDir base;
+    SelaeDays days;  // outlives the server that calls it
     LoopbackServer srv;
-    SelaeDays days;
     ScopedSiteSettings site{ScopedSiteSettings::both_at(srv.base())};
 
     void SetUp() override { days.install(srv); }
