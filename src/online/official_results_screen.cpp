@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,21 +49,23 @@ QFont results_font() {
 
 QPushButton *colored_button(QWidget *parent, const QString &text, const QString &bg, const QString &pressed) {
     auto *b = new QPushButton(text, parent);
-    b->setFont(helvetica(11, true));
+    b->setFont(helvetica(10, true));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 8px 16px; }"
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 7px 12px; }"
                                     "QPushButton:pressed { background: %2; }"
                                     "QPushButton:disabled { background: %1; color: #f5f5f5; }")
                          .arg(bg, pressed));
+    // On a narrow window the lists give way, never the button's text.
+    b->setMinimumWidth(b->sizeHint().width());
     return b;
 }
 
 // A row of the screen with the side margins of its sections.
-QWidget *with_margins(QWidget *parent, QWidget *inner, int side = 30) {
+QWidget *with_margins(QWidget *parent, QWidget *inner, Qt::Alignment align = {}) {
     auto *wrap = new QWidget(parent);
     auto *l = new QHBoxLayout(wrap);
-    l->setContentsMargins(side, 0, side, 0);
-    l->addWidget(inner);
+    l->setContentsMargins(30, 0, 30, 0);
+    l->addWidget(inner, 0, align);
     return wrap;
 }
 
@@ -251,17 +254,26 @@ void BonoLotoApp::show_all_official_results_screen() {
     s.game_list->setMinimumContentsLength(27);
     s.game_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     s.game_list->setFont(helvetica(11));
+    // 27 characters wide when there is room; never narrower than its longest name.
+    {
+        int longest = 0;
+        const QFontMetrics fm(s.game_list->font());
+        for (const std::string &g : official_source_games(OFFICIAL_SOURCE_SELAE))
+            longest = std::max(longest, fm.horizontalAdvance(qs(g)));
+        s.game_list->setMinimumWidth(longest + 44);
+    }
     s.load_button = colored_button(bar, LOAD_TEXT, QStringLiteral("#16805d"), QStringLiteral("#11694c"));
     s.all_button =
         colored_button(bar, QString::fromStdString(OFFICIAL_ALL_GAMES), QStringLiteral("#2274a5"), QStringLiteral("#185d86"));
     s.export_button = colored_button(bar, QStringLiteral("EXPORTAR PDF"), QStringLiteral("#d9822b"), QStringLiteral("#b96b1d"));
     s.export_button->setEnabled(false);
     auto *back = new QPushButton(QStringLiteral("Tornar"), bar);
-    back->setFont(helvetica(11, true));
+    back->setFont(helvetica(10, true));
     back->setCursor(Qt::PointingHandCursor);
     back->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #c8d2dc; "
-                                       "padding: 8px 16px; } QPushButton:pressed { background: %3; }")
+                                       "padding: 7px 12px; } QPushButton:pressed { background: %3; }")
                             .arg(color("button"), color("text"), color("button_hover")));
+    back->setMinimumWidth(back->sizeHint().width());
     hl->addWidget(font_label);
     hl->addWidget(s.source_list);
     hl->addSpacing(10);
@@ -301,7 +313,6 @@ void BonoLotoApp::show_all_official_results_screen() {
     foot->setObjectName("official_footnote");
     foot->setFont(helvetica(9));
     foot->setWordWrap(true);
-    foot->setMaximumWidth(980);
     foot->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
     layout->addWidget(with_margins(f, foot));
     layout->addSpacing(10);
