@@ -151,18 +151,23 @@ void BonoLotoApp::show_first_admin_setup() {
 
     QFrame *c = card(outer);
     ol->addWidget(c, 0, 0, Qt::AlignCenter);
+    QVBoxLayout *cl = vbox(c);
+    // Spacing items, not label margins: a style sheet on a label drops its margins.
+    cl->addSpacing(24);
+    auto *heading = make_label(c, QStringLiteral("CREAR PRIMER ADMINISTRADOR"), 16, true);
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(color("title")));
+    heading->setAlignment(Qt::AlignCenter);
+    auto *hrow = new QHBoxLayout;
+    hrow->setContentsMargins(28, 0, 28, 0);
+    hrow->addWidget(heading);
+    cl->addLayout(hrow);
+    cl->addSpacing(20);
     auto *form = new QWidget(c);
-    vbox(c)->addWidget(form);
+    cl->addWidget(form);
     auto *grid = new QGridLayout(form);
     grid->setContentsMargins(28, 0, 28, 0);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(8);
-
-    auto *heading = make_label(form, QStringLiteral("CREAR PRIMER ADMINISTRADOR"), 16, true);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(color("title")));
-    heading->setContentsMargins(0, 24, 0, 20 - 8);
-    heading->setAlignment(Qt::AlignCenter);
-    grid->addWidget(heading, 0, 0, 1, 2);
 
     ui.setup_name = make_entry(form, QStringLiteral("Nom"), 13, 32, false, "setup_name");
     ui.setup_password = make_entry(form, QStringLiteral("Contrasenya"), 13, 32, true, "setup_password");
@@ -170,7 +175,7 @@ void BonoLotoApp::show_first_admin_setup() {
     const std::pair<QString, QLineEdit *> rows[] = {{QStringLiteral("Nom:"), ui.setup_name},
                                                     {QStringLiteral("Contrasenya:"), ui.setup_password},
                                                     {QStringLiteral("Repetir contrasenya:"), ui.setup_repeat}};
-    int r = 1;
+    int r = 0;
     for (const auto &[text, entry] : rows) {
         auto *l = make_label(form, text, 12);
         l->setBuddy(entry);

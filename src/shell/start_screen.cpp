@@ -47,6 +47,12 @@ QImage keep_every_third_pixel(const QImage &source) {
     return out;
 }
 
+// Vertical space that gives way first when the window is short, so that no
+// text is squeezed.
+void flex_space(QVBoxLayout *l, int px) {
+    l->addSpacerItem(new QSpacerItem(0, px, QSizePolicy::Minimum, QSizePolicy::Preferred));
+}
+
 const char *const START_PICTURE = "Veltrova Image 17 jul 2026, 12_27_43.png";
 
 }  // namespace
@@ -88,18 +94,18 @@ void BonoLotoApp::show_start_screen() {
     ll->setSpacing(0);
     hl->addWidget(left, 1);
 
-    ll->addSpacing(26);
+    flex_space(ll, 26);
     ll->addWidget(text_label(left, QStringLiteral("BonoLoto / Primitiva"), 30, true, color("title")));
-    ll->addSpacing(6);
+    flex_space(ll, 6);
     ll->addWidget(
         text_label(left, QStringLiteral("L'atzar no té memòria. Nosaltres sí."), 18, true, color("accent_dark")));
-    ll->addSpacing(14);
+    flex_space(ll, 14);
     ll->addWidget(text_label(left,
                              QStringLiteral("Anàlisi d'historial, Estratègia Sorvenc, generació de columnes i "
                                             "comprovació de resultats. Sense promeses màgiques: si una teoria no "
                                             "supera l'atzar, el programa ho diu."),
                              13, false, color("muted"), 590));
-    ll->addSpacing(22);
+    flex_space(ll, 22);
 
     auto *box = new QFrame(left);
     box->setObjectName("stored_data_box");
@@ -108,18 +114,18 @@ void BonoLotoApp::show_start_screen() {
     bl->setContentsMargins(14, 12, 14, 12);
     bl->setSpacing(0);
     bl->addWidget(text_label(box, QStringLiteral("DADES GUARDADES"), 11, true, color("title")));
-    bl->addSpacing(6 + 3);
+    flex_space(bl, 6 + 3);
     auto *bono = text_label(box, QStringLiteral("Bonoloto:  ") + qs(latest_draw_label("Bonoloto")), 10, false,
                             color("text"));
     bono->setObjectName("start_bonoloto");
     bl->addWidget(bono);
-    bl->addSpacing(3 + 3);
+    flex_space(bl, 3 + 3);
     auto *primi = text_label(box, QStringLiteral("Primitiva: ") + qs(latest_draw_label("Primitiva")), 10, false,
                              color("text"));
     primi->setObjectName("start_primitiva");
     bl->addWidget(primi);
     ll->addWidget(box);
-    ll->addSpacing(18);
+    flex_space(ll, 18);
 
     auto *buttons = new QWidget(left);
     auto *btl = vbox(buttons);
@@ -129,7 +135,7 @@ void BonoLotoApp::show_start_screen() {
     make_button(buttons, QStringLiteral("Sortir"), [this] { show_exit_screen(true); }, 30);
     ll->addWidget(buttons, 0, Qt::AlignLeft);
 
-    ll->addSpacing(12);
+    flex_space(ll, 12);
     ll->addWidget(text_label(left,
                              QStringLiteral("Juga només el que et puguis permetre perdre. Cap sistema pot garantir "
                                             "premis en un sorteig aleatori."),
