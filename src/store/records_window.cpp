@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/error.h"
+#include "common/export_path.h"
 #include "online/updater.h"
 #include "shell/bonoloto_app.h"
 #include "store/records.h"
@@ -181,13 +182,14 @@ void RecordsWindow::export_csv() {
         app_.dialogs.save_file(QStringLiteral("Exportar registres a CSV"), qs(EXPORTS_DIR().string()),
                                qs(records_csv_file_name(game_)), QStringLiteral("CSV (*.csv)"), this);
     if (path.isEmpty()) return;
+    const std::string target = with_default_extension(ss(path), ".csv");
     try {
-        export_records_csv(fs::path(path.toStdString()), draws_);
+        export_records_csv(fs::path(target), draws_);
     } catch (const std::exception &e) {
         app_.show_error(qs(e.what()), this);
         return;
     }
-    app_.show_info(qs(csv_saved_text(path.toStdString())), this, QStringLiteral("Exportat"));
+    app_.show_info(qs(csv_saved_text(target)), this, QStringLiteral("Exportat"));
 }
 
 void RecordsWindow::update_now() {

@@ -281,11 +281,13 @@ TEST(RecordsWindow, EmptyHistory) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->total_label()->text().toStdString(), "Total: 0");
     EXPECT_EQ(w->update_label()->text().toStdString(), "Últim guardat: -");
+    // A name typed without an extension gets ".csv".
     const fs::path out = h.base / "buit.csv";
-    h.dialogs->files.push_back(out.string());
+    h.dialogs->files.push_back((h.base / "buit").string());
     h.click("Exportar CSV");
     EXPECT_EQ(h.dialogs->of_kind("save").at(0).proposed, "primitiva_registres.csv");
     EXPECT_EQ(read_text(out), "Data;N1;N2;N3;N4;N5;N6\r\n");
+    EXPECT_EQ(h.dialogs->last()->text, "CSV guardat correctament:\n" + out.string());
 }
 
 TEST(RecordsWindow, AdministratorDeletes) {
