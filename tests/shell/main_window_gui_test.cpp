@@ -7,6 +7,20 @@
 using namespace qv;
 using namespace qv::test;
 
+namespace {
+
+// A harness whose account file holds one administrator, so that nobody
+// logged in means the start screen rather than the first-administrator setup.
+struct HarnessWithAccount : AppHarness {
+    HarnessWithAccount() : AppHarness(true, false) {
+        std::vector<Account> accounts;
+        add_account(accounts, "Gestor", "abcd", "admin");
+        build();
+    }
+};
+
+}  // namespace
+
 TEST(MainWindow, TitleHeaderAndStatus) {
     AppHarness h;
     EXPECT_EQ(h.root->windowTitle().toStdString(), "Quirvell – BonoLoto / Primitiva V1.0 – Dastrabel");
@@ -29,7 +43,7 @@ TEST(MainWindow, HeaderFallsBackToWordWithoutLogo) {
 }
 
 TEST(MainWindow, GoBackFollowsTheRole) {
-    AppHarness h;
+    HarnessWithAccount h;
     h.app->current_role = "admin";
     h.app->current_account_name = "Gestor";
     h.app->go_back_main_menu();
@@ -43,7 +57,7 @@ TEST(MainWindow, GoBackFollowsTheRole) {
 }
 
 TEST(MainWindow, CloseRequestTable) {
-    AppHarness h;
+    HarnessWithAccount h;
     // Logged in on a deeper screen: logs out, start screen.
     h.app->current_role = "user";
     h.app->current_account_name = "Jugador";
@@ -64,7 +78,7 @@ TEST(MainWindow, CloseRequestTable) {
 }
 
 TEST(MainWindow, CloseOnAboutScreenReturnsAndExitFromMenuEnds) {
-    AppHarness h;
+    HarnessWithAccount h;
     h.app->show_about_screen();
     EXPECT_TRUE(h.app->exit_screen_active);
     EXPECT_FALSE(h.app->exit_screen_closes_program);
@@ -84,7 +98,7 @@ TEST(MainWindow, CloseOnAboutScreenReturnsAndExitFromMenuEnds) {
 }
 
 TEST(MainWindow, HeaderAndStatusComeBackAfterExitScreen) {
-    AppHarness h;
+    HarnessWithAccount h;
     h.app->show_about_screen();
     EXPECT_TRUE(h.app->header_wrap->isHidden());
     EXPECT_TRUE(h.app->status->isHidden());
@@ -125,7 +139,7 @@ TEST(MainWindow, NewMainFrameReplacesTheScreen) {
 }
 
 TEST(MainWindow, MenusHaveTheirButtons) {
-    AppHarness h;
+    HarnessWithAccount h;
     h.app->current_role = "user";
     h.app->current_account_name = "Jugador";
     h.app->show_user_menu();
