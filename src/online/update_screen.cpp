@@ -32,12 +32,20 @@ QLabel *make_label(QWidget *parent, const QString &text, int points, bool bold, 
     return l;
 }
 
-// A centred label that wraps at `wrap` pixels and keeps all its lines.
-void wrap_at(QLabel *l, int wrap) {
-    l->setWordWrap(true);
-    const int width = std::min(wrap, QFontMetrics(l->font()).horizontalAdvance(l->text()) + 8);
-    l->setFixedWidth(width);
-    l->setMinimumHeight(l->heightForWidth(width));
+// A row that centres `label`, which wraps at `wrap` pixels or sooner in a
+// narrow window. The label takes the row's width up to `wrap` (the outer
+// stretches only get what is left), so the layout gives it the height of its
+// lines at that width.
+QHBoxLayout *centred_wrapped(QLabel *label, int wrap) {
+    label->setWordWrap(true);
+    label->setMaximumWidth(wrap);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(label, 1000);
+    row->addStretch(1);
+    return row;
 }
 
 QString latest_label_text(const std::string &game) {
@@ -92,8 +100,7 @@ void BonoLotoApp::show_selae_update_screen() {
                                QStringLiteral("Es consulta des de l'última data guardada fins avui. Si un dia encara no "
                                               "té resultat publicat, simplement s'ignora."),
                                11, false, color("muted"));
-    wrap_at(explain, 900);
-    sl->addWidget(explain, 0, Qt::AlignHCenter);
+    sl->addLayout(centred_wrapped(explain, 900));
     source_row->addWidget(source);
     l->addLayout(source_row);
     l->addSpacing(14);
@@ -136,10 +143,7 @@ void BonoLotoApp::show_selae_update_screen() {
 
     auto *progress = make_label(f, qs(UPDATE_READY_TEXT), 11, false, color("muted"));
     progress->setObjectName("selae_update_label");
-    progress->setWordWrap(true);
-    progress->setMaximumWidth(950);
-    progress->setMinimumWidth(560);
-    l->addWidget(progress, 0, Qt::AlignHCenter);
+    l->addLayout(centred_wrapped(progress, 950));
     l->addSpacing(8);
 
     auto *bar = new QProgressBar(f);
@@ -179,8 +183,7 @@ void BonoLotoApp::show_selae_update_screen() {
                             QStringLiteral("Si SELAE canvia l'estructura de la seva web, el programa t'ho dirà i la "
                                            "importació TXT/CSV continuarà disponible com a pla B."),
                             10, false, color("muted"));
-    wrap_at(foot, 900);
-    l->addWidget(foot, 0, Qt::AlignHCenter);
+    l->addLayout(centred_wrapped(foot, 900));
     l->addStretch(1);
     set_status(QStringLiteral("Actualització oficial SELAE"));
 
