@@ -20,13 +20,6 @@ namespace qv {
 
 namespace {
 
-QFont helvetica(int points, bool bold = false) {
-    QFont f(QStringLiteral("Helvetica"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 // Width of `chars` characters of the entry's font, as the toolkit counts them.
 void set_char_width(QWidget *w, int chars) {
     QFontMetrics fm(w->font());

@@ -17,13 +17,6 @@ namespace qv {
 
 namespace {
 
-QFont helvetica(int points, bool bold = false) {
-    QFont f(QStringLiteral("Helvetica"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 int chars_wide(const QFont &font, int chars) { return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * chars; }
 
 }  // namespace

@@ -22,13 +22,6 @@ namespace qv {
 
 namespace {
 
-QFont helvetica(int points, bool bold = false) {
-    QFont f(QStringLiteral("Helvetica"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 // Width of `chars` digits of the widget's font, as a text entry of that size.
 int chars_wide(const QWidget *w, int chars) {
     return QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('0')) * chars + 14;

@@ -20,13 +20,6 @@ namespace qv {
 
 namespace {
 
-QFont helvetica(int points, bool bold = false) {
-    QFont f(QStringLiteral("Helvetica"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 QFont fixed_font(int points) {
     QFont f(QStringLiteral("Consolas"));
     f.setStyleHint(QFont::Monospace);

@@ -1,7 +1,6 @@
 #include <thread>
 
 #include "online/auto_sync.h"
-#include "online/worker_screen.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {

@@ -30,13 +30,6 @@ namespace {
 const QString LOAD_TEXT = QStringLiteral("CARREGAR ÚLTIMS 7");
 const QString READY_TEXT = QStringLiteral("Preparat. Prem CARREGAR ÚLTIMS 7.");
 
-QFont helvetica(int points, bool bold = false) {
-    QFont f(QStringLiteral("Helvetica"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 QFont results_font() {
     QFont f;
     f.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
@@ -178,15 +171,10 @@ void start_load(BonoLotoApp &app, const std::string &selection) {
     const unsigned token = app.screen_token();
     std::thread([app_guard, token, source, selection]() mutable {
         std::vector<OfficialGroup> groups = load_official_groups(source, selection);
-        QCoreApplication *core = QCoreApplication::instance();
-        if (!core) return;
-        QMetaObject::invokeMethod(
-            core,
-            [app_guard = std::move(app_guard), token, groups = std::move(groups)] {
-                if (!app_guard || app_guard->screen_token() != token) return;
-                render_groups(*app_guard, groups);
-            },
-            Qt::QueuedConnection);
+        post_to_app(app_guard, [app_guard, token, groups = std::move(groups)] {
+            if (app_guard->screen_token() != token) return;
+            render_groups(*app_guard, groups);
+        });
     }).detach();
 }
 

@@ -10,19 +10,11 @@
 #include <thread>
 
 #include "online/update_texts.h"
-#include "online/worker_screen.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
 
 namespace {
-
-QFont helvetica(int points, bool bold = false) {
-    QFont f(QStringLiteral("Helvetica"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
 
 QLabel *make_label(QWidget *parent, const QString &text, int points, bool bold, const QString &color) {
     auto *l = new QLabel(text, parent);

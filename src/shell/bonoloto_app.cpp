@@ -32,14 +32,15 @@ namespace qv {
 QString qs(const std::string &s) { return QString::fromStdString(s); }
 std::string ss(const QString &s) { return s.toStdString(); }
 
-namespace {
-
-QFont helvetica(int points, bool bold = false) {
+QFont helvetica(int points, bool bold) {
     QFont f(QStringLiteral("Helvetica"));
     f.setPointSize(points);
     f.setBold(bold);
     return f;
 }
+
+namespace {
+
 
 // Key bindings installed by bind_key / bind_enter_focus.
 class KeyFilter : public QObject {
@@ -439,8 +440,15 @@ bool BonoLotoApp::ask_yes_no(const QString &title, const QString &text, QWidget 
     return dialogs.ask_yes_no(title, text, parent ? parent : root);
 }
 
-void BonoLotoApp::post(std::function<void()> fn) {
-    QMetaObject::invokeMethod(this, [fn = std::move(fn)] { fn(); }, Qt::QueuedConnection);
+void post_to_app(QPointer<BonoLotoApp> app, std::function<void()> fn) {
+    QCoreApplication *core = QCoreApplication::instance();
+    if (!core) return;
+    QMetaObject::invokeMethod(
+        core,
+        [app = std::move(app), fn = std::move(fn)] {
+            if (app) fn();
+        },
+        Qt::QueuedConnection);
 }
 
 void BonoLotoApp::show_placeholder_screen(const QString &title) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QObject>
@@ -45,6 +46,8 @@ inline constexpr int DEFAULT_GENERATOR_COMBO_COUNT = 20;
 
 QString qs(const std::string &s);
 std::string ss(const QString &s);
+// The one font family of every screen, in points.
+QFont helvetica(int points, bool bold = false);
 
 struct AppOptions {
     // Tests switch the delayed start of the daily synchronisation off.
@@ -123,8 +126,6 @@ public:
     void show_info(const QString &text, QWidget *parent = nullptr, const QString &title = QStringLiteral("Correcte"));
     bool ask_yes_no(const QString &title, const QString &text, QWidget *parent = nullptr);
 
-    // Runs `fn` on the interface thread; dropped when the application is gone.
-    void post(std::function<void()> fn);
     // Counts screen changes: a posting made for screen N changes nothing once
     // another screen is on show.
     unsigned screen_token() const { return screen_token_; }
@@ -175,5 +176,11 @@ private:
     unsigned screen_token_ = 0;
     bool allow_close_ = false;
 };
+
+// Runs `fn` on the interface thread unless the application object is gone by
+// then. Callable from any thread: the guard is made on the interface thread
+// before the work starts and only looked at there, and the posting goes to
+// the process's application object, which outlives the main window.
+void post_to_app(QPointer<BonoLotoApp> app, std::function<void()> fn);
 
 }  // namespace qv

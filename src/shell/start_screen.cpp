@@ -14,13 +14,6 @@ namespace qv {
 
 namespace {
 
-QFont helvetica(int points, bool bold = false) {
-    QFont f(QStringLiteral("Helvetica"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel *text_label(QWidget *parent, const QString &text, int points, bool bold, const QString &colour,
                    int wrap_width = 0) {
     auto *l = new QLabel(text, parent);

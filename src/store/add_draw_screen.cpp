@@ -14,13 +14,6 @@ namespace qv {
 
 namespace {
 
-QFont helvetica(int points, bool bold = false) {
-    QFont f(QStringLiteral("Helvetica"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 // Width of `chars` average characters of the widget's font, as entries and
 // drop-downs are sized in characters.
 int char_width(const QWidget *w, int chars) { return QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('0')) * chars; }

@@ -19,13 +19,6 @@ namespace qv {
 
 namespace {
 
-QFont helvetica(int points, bool bold = false) {
-    QFont f(QStringLiteral("Helvetica"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 QTableWidgetItem *centred_item(const std::string &text) {
     auto *item = new QTableWidgetItem(qs(text));
     item->setTextAlignment(Qt::AlignCenter);
@@ -202,18 +195,9 @@ void RecordsWindow::update_now() {
     QPointer<RecordsWindow> window_guard(this);
     std::thread([game = game_, app_guard, window_guard]() mutable {
         RecordsUpdateOutcome outcome = worker_one(game);
-        // Posted to the application object of the process, which outlives the
-        // main window, so a completion after the window is gone is harmless.
-        QCoreApplication *core = QCoreApplication::instance();
-        if (!core) return;
-        QMetaObject::invokeMethod(
-            core,
-            [app_guard = std::move(app_guard), window_guard = std::move(window_guard),
-             outcome = std::move(outcome)] {
-                if (!app_guard || !window_guard) return;
-                window_guard->finish_one(outcome);
-            },
-            Qt::QueuedConnection);
+        post_to_app(app_guard, [window_guard, outcome = std::move(outcome)] {
+            if (window_guard) window_guard->finish_one(outcome);
+        });
     }).detach();
 }
 
