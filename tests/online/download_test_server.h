@@ -20,9 +20,12 @@ struct SeenRequest {
 class LoopbackServer {
 public:
     LoopbackServer() {
-        server.set_logger([this](const httplib::Request &req, const httplib::Response &) {
+        // Recorded before the answer goes out, so a client that has its answer
+        // always finds its request here.
+        server.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &) {
             std::lock_guard<std::mutex> lk(m_);
             seen_.push_back({req.path, {req.headers.begin(), req.headers.end()}});
+            return httplib::Server::HandlerResponse::Unhandled;
         });
         port_ = server.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server.listen_after_bind(); });
