@@ -310,9 +310,16 @@ void BonoLotoApp::bind_key(QWidget *w, int key, std::function<void()> action) {
 
 void BonoLotoApp::maximize_main_window() {
     root->setWindowState(root->windowState() | Qt::WindowMaximized);
-    if (root->windowState() & Qt::WindowMaximized) return;
-    // The platform refused: take the whole screen at its top-left corner.
-    if (QScreen *s = QApplication::primaryScreen()) root->setGeometry(s->geometry());
+    // Offscreen there is no window manager, and tests set the geometry themselves.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    // Without a window manager nobody honours the request: take the whole
+    // screen at its top-left corner once the window is up.
+    QTimer::singleShot(400, this, [this] {
+        QScreen *s = root->screen() ? root->screen() : QApplication::primaryScreen();
+        if (!s || !root->isVisible()) return;
+        const QRect screen = s->geometry();
+        if (root->frameGeometry().width() < screen.width() * 9 / 10) root->setGeometry(screen);
+    });
 }
 
 void BonoLotoApp::build_brand_header() {
