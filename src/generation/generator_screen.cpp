@@ -414,7 +414,11 @@ void BonoLotoApp::show_generator_screen() {
 
     // Keys.
     f->setFocusPolicy(Qt::StrongFocus);
-    bind_key(f, Qt::Key_Escape, [this] { go_back_main_menu(); });
+    // An Escape that an entry leaves unused travels up to the frame; only the
+    // frame's own focus leaves the screen, so typing in an entry never does.
+    bind_key(f, Qt::Key_Escape, [this, f] {
+        if (f->hasFocus()) go_back_main_menu();
+    });
     bind_enter_focus(u.fixed_entry);
     bind_key(u.fixed_entry, Qt::Key_Return, [this] { run_generator(*this); });
     bind_key(u.fixed_entry, Qt::Key_Enter, [this] { run_generator(*this); });

@@ -206,6 +206,11 @@ TEST(GeneratorScreen, EscapeGoesBack) {
     GeneratorScreen s;
     QWidget *frame = s.ui().generator_frame;
     ASSERT_TRUE(frame);
+    // Only the frame's own focus counts: Escape typed in an entry stays here.
+    s.ui().fixed_entry->setFocus();
+    QTest::keyClick(s.ui().fixed_entry, Qt::Key_Escape);
+    EXPECT_EQ(s.status_text().toStdString(), "Motor de combinacions");
+    ASSERT_TRUE(s.ui().generator_frame);
     frame->setFocus();
     QTest::keyClick(frame, Qt::Key_Escape);
     EXPECT_EQ(s.status_text().toStdString(), "Menú d'usuari");
