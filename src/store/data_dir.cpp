@@ -27,6 +27,13 @@ fs::path base_dir_value = fs::current_path();
     throw AppError(what + " " + path.string() + ": " + std::strerror(err));
 }
 
+// Directory creation fails with the one error type every caller catches.
+void create_dirs(const fs::path &dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) throw AppError("No s'ha pogut crear la carpeta " + dir.string() + ": " + ec.message());
+}
+
 std::string backup_stamp() {
     using namespace std::chrono;
     auto now = system_clock::now();
@@ -151,7 +158,7 @@ void ensure_data_files() {
 std::optional<fs::path> backup_file(const fs::path &path) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return std::nullopt;
-    fs::create_directories(BACKUP_DIR());
+    create_dirs(BACKUP_DIR());
     const std::string name = path.filename().string();
     fs::path target;
     // Two copies within one microsecond must not overwrite each other.
@@ -168,7 +175,7 @@ std::optional<fs::path> backup_file(const fs::path &path) {
 void atomic_write_text(const fs::path &path, const std::string &content) {
     fs::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
-    fs::create_directories(dir);
+    create_dirs(dir);
     std::string tmpl = (dir / ".quirvell_XXXXXX.tmp").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "accounts/account_store.h"
 #include "common/error.h"
 #include "store/data_dir.h"
 #include "store/history.h"
@@ -135,6 +136,28 @@ TEST(DataDir, FailedBackupFailsTheSaveBeforeWriting) {
     write_text(BACKUP_DIR(), "a file where the backups folder should be");
     EXPECT_ANY_THROW(save_draws(BONOLOTO_FILE(), {{"02/02/2025", {1, 2, 3, 4, 5, 7}}}));
     EXPECT_EQ(read_text(BONOLOTO_FILE()), "01/02/2025 1 2 3 4 5 6\n");
+}
+
+// The account screens catch only the program's own error: a folder that
+// cannot be made must fail as one, with the old file kept, never escape as
+// another kind of exception.
+TEST(DataDir, FolderThatCannotBeMadeFailsWithTheProgramsError) {
+    TempBaseDir base;
+    write_text(ACCOUNTS_FILE(), "[]\n");
+    write_text(DATA_DIR() / "ultima_bonoloto.json", "[]");
+    fs::remove_all(BACKUP_DIR());
+    write_text(BACKUP_DIR(), "a file where the backups folder should be");
+    EXPECT_THROW(backup_file(BONOLOTO_FILE()), AppError);
+    EXPECT_THROW(save_accounts({}), AppError);
+    EXPECT_THROW(save_json_atomic(DATA_DIR() / "ultima_bonoloto.json", Json::array({1})), AppError);
+    EXPECT_EQ(read_text(ACCOUNTS_FILE()), "[]\n");
+    EXPECT_EQ(read_text(DATA_DIR() / "ultima_bonoloto.json"), "[]");
+    try {
+        atomic_write_text(BACKUP_DIR() / "x.txt", "x");
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_NE(std::string(e.what()).find(BACKUP_DIR().string()), std::string::npos) << e.what();
+    }
 }
 
 TEST(DataDir, JsonFormKeepsOrderAndLetters) {
