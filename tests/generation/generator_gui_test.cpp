@@ -215,3 +215,12 @@ TEST(GeneratorScreen, EscapeGoesBack) {
     QTest::keyClick(frame, Qt::Key_Escape);
     EXPECT_EQ(s.status_text().toStdString(), "Menú d'usuari");
 }
+
+TEST(GeneratorScreen, ShiftReturnInFixedEntryMovesBackWithoutGenerating) {
+    GeneratorScreen s;
+    s.ui().fixed_entry->setFocus();
+    QTest::keyClick(s.ui().fixed_entry, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), s.ui().ombrel_window_var.data());
+    EXPECT_EQ(s.status_text().toStdString(), "Motor de combinacions");
+    EXPECT_FALSE(fs::exists(get_last_file("Bonoloto")));
+}
