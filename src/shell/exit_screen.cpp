@@ -99,7 +99,7 @@ void BonoLotoApp::show_exit_screen(bool exit_program) {
     };
     const fs::path path = RESOURCES_DIR() / EXIT_PICTURE;
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    if (!fs::exists(path, ec)) {
         give_up(QStringLiteral("No trobo la imatge de la pantalla del bombo."));
         return;
     }

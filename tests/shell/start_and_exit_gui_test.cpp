@@ -283,15 +283,25 @@ TEST(ExitScreen, MissingPicture) {
 }
 
 TEST(ExitScreen, UnreadablePicture) {
-    WithAccounts w(true, [] { write_text(RESOURCES_DIR() / "pantalla_tancament_v1.png", "not a picture"); });
-    AppHarness &h = w.h;
-    h.click("Sobre el programa");
-    ASSERT_EQ(h.dialogs->messages().size(), 1u);
-    const std::string prefix = "No s'ha pogut obrir la pantalla del bombo:\n";
-    const std::string text = h.dialogs->messages()[0].text;
-    EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
-    EXPECT_GT(text.size(), prefix.size());
-    EXPECT_EQ(h.dialogs->messages()[0].title, "Quirvell");
-    EXPECT_FALSE(h.app->exit_screen_active);
-    EXPECT_FALSE(exit_canvas(h));
+    // Not an image, and a path that exists but is no file: both are read failures, not a missing picture.
+    const std::function<void()> damages[] = {
+        [] { write_text(RESOURCES_DIR() / "pantalla_tancament_v1.png", "not a picture"); },
+        [] {
+            fs::remove(RESOURCES_DIR() / "pantalla_tancament_v1.png");
+            fs::create_directories(RESOURCES_DIR() / "pantalla_tancament_v1.png");
+        },
+    };
+    for (const auto &damage : damages) {
+        WithAccounts w(true, damage);
+        AppHarness &h = w.h;
+        h.click("Sobre el programa");
+        ASSERT_EQ(h.dialogs->messages().size(), 1u);
+        const std::string prefix = "No s'ha pogut obrir la pantalla del bombo:\n";
+        const std::string text = h.dialogs->messages()[0].text;
+        EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
+        EXPECT_GT(text.size(), prefix.size());
+        EXPECT_EQ(h.dialogs->messages()[0].title, "Quirvell");
+        EXPECT_FALSE(h.app->exit_screen_active);
+        EXPECT_FALSE(exit_canvas(h));
+    }
 }
