@@ -23,11 +23,17 @@ Dialogs standard_dialogs() {
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     d.ask_text = [](const QString &title, const QString &label, bool masked, QWidget *parent) -> std::optional<QString> {
-        bool ok = false;
-        QString text = QInputDialog::getText(parent, title, label, masked ? QLineEdit::Password : QLineEdit::Normal,
-                                             QString(), &ok);
-        if (!ok) return std::nullopt;
-        return text;
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(label);
+        dialog.setInputMode(QInputDialog::TextInput);
+        if (masked) {
+            dialog.setTextEchoMode(QLineEdit::Password);
+            // The style's own mask is a bullet; the program's masked fields show "*".
+            dialog.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+        }
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.textValue();
     };
     d.save_file = [](const QString &title, const QString &dir, const QString &proposed, const QString &filter,
                      QWidget *parent) {

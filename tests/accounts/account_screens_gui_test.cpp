@@ -1,10 +1,14 @@
 #include <QDialog>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QStyle>
+#include <QTimer>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include "accounts/account_store.h"
 #include "accounts/accounts_screens.h"
+#include "shell/dialogs.h"
 #include "store/data_dir.h"
 #include "support/gui_support.h"
 
@@ -61,6 +65,9 @@ void login_as(AppHarness &h, const std::string &name, const QString &password) {
     type_into(pw, password);
     h.click("ENTRAR");
 }
+
+// The character a masked entry shows for each typed one.
+QChar mask_of(QLineEdit *e) { return QChar(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e)); }
 
 std::vector<std::string> texts_of(const std::vector<DialogEvent> &events) {
     std::vector<std::string> out;
@@ -397,4 +404,47 @@ TEST(AccountManagement, ChangePassword) {
     t->clearSelection();
     h.click("CANVIAR CONTRASENYA");
     EXPECT_EQ(texts_of(h.dialogs->messages()), std::vector<std::string>{"Avís|Tria primer un compte."});
+}
+
+TEST(MaskedFields, EveryPasswordFieldShowsStars) {
+    AppHarness h;
+    for (const char *n : {"setup_password", "setup_repeat"}) {
+        auto *e = h.find<QLineEdit>(n);
+        ASSERT_TRUE(e) << n;
+        EXPECT_EQ(e->echoMode(), QLineEdit::Password) << n;
+        EXPECT_EQ(mask_of(e), QChar('*')) << n;
+    }
+
+    // The toolkit's own input dialog used for a change of password.
+    const Dialogs real = standard_dialogs();
+    for (const bool accept : {true, false}) {
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QChar mask;
+        QTimer::singleShot(0, [&] {
+            QInputDialog *dialog = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QInputDialog *>(w); d && d->isVisible()) dialog = d;
+            if (!dialog) {  // never leave a modal loop running
+                ADD_FAILURE() << "no input dialog on show";
+                if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) d->reject();
+                return;
+            }
+            auto *e = dialog->findChild<QLineEdit *>();
+            echo = e->echoMode();
+            mask = mask_of(e);
+            QTest::keyClicks(e, "clau nova");
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        const auto answer =
+            real.ask_text(QStringLiteral("Canviar contrasenya"), QStringLiteral("Nova contrasenya per a X:"), true, h.root);
+        EXPECT_EQ(echo, QLineEdit::Password);
+        EXPECT_EQ(mask, QChar('*'));
+        if (accept)
+            EXPECT_EQ(answer, std::optional<QString>(QStringLiteral("clau nova")));
+        else
+            EXPECT_FALSE(answer.has_value());
+    }
 }
