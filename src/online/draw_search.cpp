@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <stdexcept>
 
 #include "common/error.h"
 #include "common/text.h"
@@ -20,6 +21,8 @@
 namespace qv {
 
 namespace {
+
+constexpr int MAX_ANSWER_DEPTH = 256;
 
 std::string lower(std::string_view s) {
     icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
@@ -148,9 +151,17 @@ Json _parse_draw_search_answer(std::string_view body, const std::string &game) {
         if (open != std::string::npos && close != std::string::npos && close > open)
             text = text.substr(open, close - open + 1);
     }
+    // Real answers nest a few levels; copying and walking a value nested
+    // thousands deep would exhaust the thread's stack, so such a text is no
+    // answer.
+    const auto shallow = [](int depth, Json::parse_event_t, Json &) {
+        if (depth > MAX_ANSWER_DEPTH)
+            throw std::runtime_error("més de " + std::to_string(MAX_ANSWER_DEPTH) + " nivells imbricats");
+        return true;
+    };
     Json value;
     try {
-        value = Json::parse(text);
+        value = Json::parse(text, shallow);
     } catch (const std::exception &e) {
         throw AppError("SELAE no ha retornat JSON vàlid per " + game + ": " + e.what());
     }

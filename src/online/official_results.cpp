@@ -222,7 +222,8 @@ std::vector<SelaeHistoryItem> _extract_selae_history_items(std::string_view sour
         auto year = digits_value(d->group(3));
         CivilDate date{std::chrono::year{static_cast<int>(year)}, std::chrono::month{static_cast<unsigned>(*month)},
                        std::chrono::day{static_cast<unsigned>(day)}};
-        if (!date.ok()) continue;
+        // The calendar has no year 0.
+        if (year < 1 || !date.ok()) continue;
         if (std::any_of(items.begin(), items.end(), [&](const SelaeHistoryItem &i) { return i.date == date; }))
             continue;
         items.push_back({date, resolve_url(base, target)});

@@ -301,6 +301,7 @@ void BonoLotoApp::show_all_official_results_screen() {
     foot->setObjectName("official_footnote");
     foot->setFont(helvetica(9));
     foot->setWordWrap(true);
+    foot->setMaximumWidth(980);
     foot->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
     layout->addWidget(with_margins(f, foot));
     layout->addSpacing(10);

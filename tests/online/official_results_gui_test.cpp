@@ -77,6 +77,10 @@ TEST(OfficialResultsScreen, OpensOnSelaeWithBonolotoAndNothingToExport) {
     EXPECT_EQ(h.status_text(), "Pantalla de resultats oficials");
     EXPECT_NE(h.label_with("SELAE + JuegosONCE · consulta de resultats"), nullptr);
     EXPECT_NE(h.label_with("Fonts oficials: loteriasyapuestas.es i juegosonce.es."), nullptr);
+    // The footnote wraps at 980 pixels however wide the window is.
+    h.root->resize(1600, 900);
+    QApplication::processEvents();
+    EXPECT_LE(h.label_with("Fonts oficials: ")->width(), 980);
     EXPECT_NE(h.label_with("7 SORTEIGS · DADES OFICIALS"), nullptr);
     EXPECT_TRUE(s.last_source.empty());
 }

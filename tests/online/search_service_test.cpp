@@ -69,6 +69,23 @@ TEST(SearchService, DrawDates) {
     }
 }
 
+TEST(SearchService, AbsurdlyNestedAnswerIsRefusedNotFatal) {
+    // Copying or walking 200000 levels of nesting would exhaust the worker's stack.
+    const auto nested = [](int levels) {
+        return "[{\"fecha\": \"2025-03-06\", \"combinacion\": " + std::string(levels, '[') + "7" +
+               std::string(levels, ']') + ", \"sueno\": 1}]";
+    };
+    try {
+        _parse_draw_search_answer(nested(200000), "EuroDreams");
+        ADD_FAILURE() << "a nesting of 200000 levels was accepted";
+    } catch (const AppError &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("SELAE no ha retornat JSON vàlid per EuroDreams: ", 0), 0u) << e.what();
+    }
+    // A nesting far beyond any real answer's is still read.
+    const Json answer = _parse_draw_search_answer(nested(100), "EuroDreams");
+    EXPECT_EQ(ints_from(answer[0]["combinacion"]), std::vector<long long>{7});
+}
+
 TEST(SearchService, AnswerShapes) {
     // An HTML page with the array inside a pre element, quotes as references.
     const Json a = _parse_draw_search_answer(

@@ -203,6 +203,7 @@ TEST(SelaeHistoryItems, AddressesResolveAgainstTheBase) {
         "<a href=\"/es/x/../y/resultados/r-del-3-de-enero-de-2025\">c</a>"
         "<a href=\"//cdn.example/y/resultados/r-del-4-de-ENERO-de-2025\">d</a>"
         "<a href=\"/es/x/resultados/r-del-29-de-febrero-de-2025\">not a leap year</a>"
+        "<a href=\"/es/x/resultados/r-del-5-de-enero-de-0000\">no year 0</a>"
         "<a href=\"/es/x/resultados/r-del-29-de-febrero-de-2024\">leap year</a>";
     const auto items = _extract_selae_history_items(page);
     ASSERT_EQ(items.size(), 5u);
