@@ -267,6 +267,7 @@ TEST(AccountManagement, NewAccountWindowChecksMismatchFirst) {
         type_into(name, c.name);
         type_into(pw, c.pw);
         type_into(rep, c.rep);
+        rep->setFocus();  // Enter is typed where the cursor is
         QTest::keyClick(rep, Qt::Key_Return);
         ASSERT_EQ(h.dialogs->messages().size(), 1u) << c.expected;
         const DialogEvent e = h.dialogs->messages()[0];
