@@ -195,9 +195,11 @@ TEST(ExitScreen, TancarEscapeAndEnterEndTheProcessWithZero) {
         QPushButton *b = c->button;
         ASSERT_TRUE(b);
         EXPECT_EQ(b->text().toStdString(), "TANCAR");
+        EXPECT_EQ(QApplication::focusWidget(), b);  // the button takes the keyboard focus
         QPointer<QWidget> root = h.root;
         if (way == 0) QTest::mouseClick(b, Qt::LeftButton);
-        if (way == 1) QTest::keyClick(c, Qt::Key_Escape);
+        // Escape typed at the keyboard: it goes where the focus is.
+        if (way == 1) QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
         if (way == 2) QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_EQ(h.terminated_with, 0) << way;
         EXPECT_TRUE(root_gone(root)) << way;
