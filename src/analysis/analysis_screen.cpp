@@ -126,7 +126,11 @@ void BonoLotoApp::show_analysis_screen() {
 
     // Keys: Escape on the screen, Return moves on from the drop-down and runs
     // the analysis from the entry; Shift+Return goes back.
-    bind_key(f, Qt::Key_Escape, [this] { go_back_main_menu(); });
+    // An Escape that an entry leaves unused travels up to the frame; only the
+    // frame's own focus leaves the screen.
+    bind_key(f, Qt::Key_Escape, [this, f] {
+        if (f->hasFocus()) go_back_main_menu();
+    });
     bind_enter_focus(game_box, count_entry, nullptr);
     bind_enter_focus(count_entry, nullptr, game_box);
     // Installed last, so these see Return before the focus move above.

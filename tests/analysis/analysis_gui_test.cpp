@@ -236,6 +236,12 @@ TEST_F(AnalysisScreen, Keys) {
     ASSERT_TRUE(h.app->last_analysis);
     EXPECT_EQ(h.app->last_analysis->draw_count, 6);
 
+    // Escape typed in the entry stays on the screen.
+    QTest::keyClick(entry(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(h.app->current_frame, frame);
+
+    frame->setFocus();
     QTest::keyClick(frame, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(h.status_text().toStdString(), "Menú d'usuari");
