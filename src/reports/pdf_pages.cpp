@@ -2,8 +2,6 @@
 
 #include <hpdf.h>
 #include <sys/stat.h>
-#include <unicode/brkiter.h>
-#include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
 #include <cstdio>
@@ -65,46 +63,15 @@ std::string describe_writer_error(unsigned long no, unsigned long detail) {
 }  // namespace
 
 std::string to_win_ansi(std::string_view utf8) {
+    // Each code point outside Windows-1252 becomes one "?" (broken bytes too),
+    // before the text is measured or drawn.
     std::string out;
-    if (utf8.empty()) return out;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString u =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    // Composed forms first, so "e" + combining acute prints as "é".
-    const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_SUCCESS(status)) {
-        icu::UnicodeString composed = nfc->normalize(u, status);
-        if (U_SUCCESS(status)) u = composed;
-    }
-    status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     out.reserve(utf8.size());
-    auto emit_cluster = [&](int32_t start, int32_t end) {
-        // One user-perceived character: printable when it is one code point
-        // of the set (CR LF counts as two ASCII ones).
-        UChar32 first = u.char32At(start);
-        int32_t after_first = u.moveIndex32(start, 1);
-        if (after_first >= end) {
-            int code = win_ansi_code(first);
-            if (first == '\r' || first == '\n') code = static_cast<int>(first);
-            out.push_back(code < 0 ? '?' : static_cast<char>(code));
-            return;
-        }
-        if (first == '\r' && u.char32At(after_first) == '\n' && u.moveIndex32(after_first, 1) >= end) {
-            out += "\r\n";
-            return;
-        }
-        out.push_back('?');
-    };
-    if (U_FAILURE(status) || !it) {
-        // Without break rules, judge each code point alone.
-        for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) emit_cluster(i, u.moveIndex32(i, 1));
-        return out;
+    for (char32_t c : utf8_to_u32(utf8)) {
+        int code = win_ansi_code(static_cast<UChar32>(c));
+        if (c == '\r' || c == '\n') code = static_cast<int>(c);
+        out.push_back(code < 0 ? '?' : static_cast<char>(code));
     }
-    it->setText(u);
-    int32_t start = it->first();
-    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
-        emit_cluster(start, end);
     return out;
 }
 

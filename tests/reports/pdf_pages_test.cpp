@@ -42,10 +42,10 @@ TEST(PdfText, WinAnsiKeepsItsTypographyAndMarksTheRest) {
         {"Anàlisi ÇÑ ü", "An\xE0lisi \xC7\xD1 \xFC"},
         {"’ “ ” – — … €", "\x92 \x93 \x94 \x96 \x97 \x85 \x80"},
         {"a\u00A0b", "a\xA0" "b"},
-        // One mark per character as the reader sees it.
-        {"⚠️ avís", "? av\xEDs"},
-        {"🇪🇸!", "?!"},
-        {"e\u0301 q\u0301", "\xE9 ?"},
+        // One mark per code point outside the set.
+        {"⚠️ avís", "?? av\xEDs"},
+        {"🇪🇸!", "??!"},
+        {"e\u0301", "e?"},
         {"Ωx", "?x"},
         {"a\tb", "a b"},
         {"bad \xFF byte", "bad ? byte"},
