@@ -233,8 +233,8 @@ void BonoLotoApp::show_selae_update_screen() {
             }
             post_to_app(app, [app, w, on_screen, out] {
                 if (!on_screen()) {
-                    // Nothing on show changes, but a stale analysis must not outlive new draws.
-                    if (out.ok && out.added > 0) {
+                    // Nothing on show changes, but the cache goes as after any successful update.
+                    if (out.ok) {
                         app->last_analysis.reset();
                         app->last_analysis_signature.reset();
                     }
