@@ -48,6 +48,16 @@ void flex_space(QVBoxLayout *l, int px) {
 
 const char *const START_PICTURE = "Veltrova Image 17 jul 2026, 12_27_43.png";
 
+// A history that cannot be read shows its error in its line: the start
+// screen is the way into the program and must still come up.
+std::string stored_summary(const std::string &game) {
+    try {
+        return latest_draw_label(game);
+    } catch (const AppError &e) {
+        return e.what();
+    }
+}
+
 }  // namespace
 
 void BonoLotoApp::show_start_screen() {
@@ -108,12 +118,12 @@ void BonoLotoApp::show_start_screen() {
     bl->setSpacing(0);
     bl->addWidget(text_label(box, QStringLiteral("DADES GUARDADES"), 11, true, color("title")));
     flex_space(bl, 6 + 3);
-    auto *bono = text_label(box, QStringLiteral("Bonoloto:  ") + qs(latest_draw_label("Bonoloto")), 10, false,
+    auto *bono = text_label(box, QStringLiteral("Bonoloto:  ") + qs(stored_summary("Bonoloto")), 10, false,
                             color("text"));
     bono->setObjectName("start_bonoloto");
     bl->addWidget(bono);
     flex_space(bl, 3 + 3);
-    auto *primi = text_label(box, QStringLiteral("Primitiva: ") + qs(latest_draw_label("Primitiva")), 10, false,
+    auto *primi = text_label(box, QStringLiteral("Primitiva: ") + qs(stored_summary("Primitiva")), 10, false,
                              color("text"));
     primi->setObjectName("start_primitiva");
     bl->addWidget(primi);

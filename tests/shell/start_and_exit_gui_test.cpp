@@ -98,6 +98,25 @@ TEST(StartScreen, MissingPictureIsLeftOutSilently) {
     EXPECT_TRUE(w.h.dialogs->messages().empty());
 }
 
+TEST(StartScreen, HistoryThatIsNotUtf8ShowsItsErrorAndTheScreenStillComesUp) {
+    WithAccounts w(true, [] {
+        write_text(BONOLOTO_FILE(), "10/01/2025 5 12 23 34 41 49\n\xff\xfe\n");
+        write_text(PRIMITIVA_FILE(), "11/01/2025 3 13 23 33 43 44\n");
+    });
+    AppHarness &h = w.h;
+    // Also on the way back from a menu ("Sortir al menú principal").
+    log_in(h, "Jugador", "efgh");
+    h.click("Sortir al menú principal");
+    EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
+    const std::string bono = h.find<QLabel>("start_bonoloto")->text().toStdString();
+    EXPECT_EQ(bono.rfind("Bonoloto:  No s'ha pogut llegir ", 0), 0u) << bono;
+    EXPECT_NE(bono.find("no és text UTF-8 vàlid"), std::string::npos) << bono;
+    EXPECT_EQ(h.find<QLabel>("start_primitiva")->text().toStdString(),
+              "Primitiva: 11/01/2025  ·  03 13 23 33 43 44  ·  1 registres");
+    EXPECT_TRUE(h.button("Entrar"));
+    EXPECT_EQ(read_text(BONOLOTO_FILE()), "10/01/2025 5 12 23 34 41 49\n\xff\xfe\n");
+}
+
 TEST(StartScreen, UnreadableAccountFileIsReportedAndNeverLeadsToTheSetup) {
     WithAccounts w;
     AppHarness &h = w.h;
