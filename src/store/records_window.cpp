@@ -202,6 +202,8 @@ void RecordsWindow::update_now() {
 }
 
 void RecordsWindow::finish_one(const RecordsUpdateOutcome &outcome) {
+    // Closed while the update ran, its deletion still pending: show nothing.
+    if (isHidden()) return;
     update_button_->setEnabled(true);
     update_button_->setText(QStringLiteral("Actualitzar ara"));
     if (!outcome.ok) {

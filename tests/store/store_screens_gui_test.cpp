@@ -440,3 +440,17 @@ TEST(RecordsWindow, ClosingDuringAnUpdateKeepsTheUpdate) {
     EXPECT_TRUE(h.dialogs->events.empty());
     EXPECT_TRUE(records_windows().empty());
 }
+
+TEST(RecordsWindow, CompletionReachingAClosedWindowShowsNothing) {
+    AppHarness h;
+    h.app->current_role = "user";
+    h.app->show_records_window("Bonoloto");
+    QPointer<RecordsWindow> w = records_window();
+    ASSERT_TRUE(w);
+    w->close();  // deleted later: a completion already queued still finds it
+    ASSERT_TRUE(w);
+    RecordsUpdateOutcome failed;
+    failed.error = "Bonoloto: sense connexió.";
+    w->finish_one(failed);
+    EXPECT_TRUE(h.dialogs->events.empty());
+}
