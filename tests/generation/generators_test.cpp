@@ -15,6 +15,19 @@ using namespace qv;
 
 namespace {
 
+// A profile every combination passes, so only the caps decide the count.
+ComboProfile loose_profile() {
+    ComboProfile p;
+    p.min_odd = p.min_low = 0;
+    p.max_odd = p.max_low = 6;
+    p.max_same_decade = p.max_same_ending = 6;
+    p.min_sum = 0;
+    p.max_sum = 400;
+    p.min_span = 0;
+    p.max_consecutive_pairs = 5;
+    return p;
+}
+
 using Combo = std::vector<int>;
 
 std::vector<int> range(int from, int to) {
@@ -174,14 +187,7 @@ TEST(StrategyGenerator, TargetCappedByPossibleCompletions) {
     seed_rng(5);
     // 12 numbers, 3 fixed: 9 remain, C(9,3) = 84 completions at most.
     const std::vector<int> pool = {3, 8, 11, 16, 21, 26, 29, 34, 37, 42, 45, 48};
-    ComboProfile loose;
-    loose.min_odd = loose.min_low = 0;
-    loose.max_odd = loose.max_low = 6;
-    loose.max_same_decade = loose.max_same_ending = 6;
-    loose.min_sum = 0;
-    loose.max_sum = 400;
-    loose.min_span = 0;
-    loose.max_consecutive_pairs = 5;
+    const ComboProfile loose = loose_profile();
     auto cols = generate_strategy_combos(pool, 200, {3, 26, 48}, nullptr, loose);
     EXPECT_EQ(cols.size(), 84u);
     expect_sound(cols, pool, {3, 26, 48}, loose);
@@ -317,14 +323,7 @@ TEST(SorvencGenerator, SpreadsNumbersEvenly) {
 TEST(SorvencGenerator, TargetCappedAndShortResults) {
     seed_rng(6);
     // 9 numbers with 3 fixed among them: 6 remain, C(6,3) = 20 columns at most.
-    ComboProfile loose;
-    loose.min_odd = loose.min_low = 0;
-    loose.max_odd = loose.max_low = 6;
-    loose.max_same_decade = loose.max_same_ending = 6;
-    loose.min_sum = 0;
-    loose.max_sum = 400;
-    loose.min_span = 0;
-    loose.max_consecutive_pairs = 5;
+    const ComboProfile loose = loose_profile();
     const std::vector<int> box = {3, 8, 14, 19, 25, 30, 36, 41, 47};
     auto cols = generate_sorvenc_no_sortits_combos(box, 50, {3, 25, 47}, loose);
     EXPECT_EQ(cols.size(), 20u);
