@@ -24,6 +24,7 @@
 #include "generation/generation_screens.h"
 #include "online/online_screens.h"
 #include "reports/reports_screens.h"
+#include "shell/background_jobs.h"
 #include "shell/shell_screens.h"
 #include "store/store_screens.h"
 
@@ -157,6 +158,21 @@ QVBoxLayout *BonoLotoApp::vbox(QWidget *w) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     return l;
+}
+
+void BonoLotoApp::login(const std::string &account_name, const std::string &role) {
+    current_role = role;
+    current_account_name = account_name;
+}
+
+void BonoLotoApp::logout() {
+    current_role.reset();
+    current_account_name.reset();
+}
+
+void BonoLotoApp::forget_analysis() {
+    last_analysis.reset();
+    last_analysis_signature.reset();
 }
 
 void BonoLotoApp::set_status(const QString &text) {
@@ -402,8 +418,7 @@ void BonoLotoApp::handle_close() {
         show_exit_screen(true);
         return;
     }
-    current_role.reset();
-    current_account_name.reset();
+    logout();
     show_start_screen();
 }
 
@@ -448,14 +463,7 @@ bool BonoLotoApp::ask_yes_no(const QString &title, const QString &text, QWidget 
 }
 
 void post_to_app(QPointer<BonoLotoApp> app, std::function<void()> fn) {
-    QCoreApplication *core = QCoreApplication::instance();
-    if (!core) return;
-    QMetaObject::invokeMethod(
-        core,
-        [app = std::move(app), fn = std::move(fn)] {
-            if (app) fn();
-        },
-        Qt::QueuedConnection);
+    post_to(std::move(app), std::move(fn));
 }
 
 void BonoLotoApp::show_placeholder_screen(const QString &title) {

@@ -92,6 +92,12 @@ public:
     std::unique_ptr<ReportsScreens> reports_ui;
     std::unique_ptr<ShellScreens> shell_ui;
 
+    // --- session ---
+    void login(const std::string &account_name, const std::string &role);
+    void logout();
+    // Any change to a history makes the cached analysis stale.
+    void forget_analysis();
+
     // --- builders (shell) ---
     void set_status(const QString &text);
     void clear_frame();

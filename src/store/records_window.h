@@ -56,6 +56,7 @@ private:
     QLabel *total_ = nullptr;
     QLabel *update_label_ = nullptr;
     QPushButton *update_button_ = nullptr;
+    QPushButton *delete_button_ = nullptr;  // administrators only
 };
 
 // The background half of "Actualitzar ara": runs the online update of the

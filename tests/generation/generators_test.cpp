@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <algorithm>
 #include <random>
 #include <set>
@@ -12,6 +14,7 @@
 #include "generation/strategy_generator.h"
 
 using namespace qv;
+using qv::test::error_of;
 
 namespace {
 
@@ -56,15 +59,6 @@ void expect_sound(const std::vector<Combo> &cols, const std::vector<int> &allowe
         EXPECT_TRUE(combo_is_balanced(c, profile));
         EXPECT_TRUE(seen.insert(c).second);
     }
-}
-
-std::string message_of(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.what();
-    }
-    return "(no failure)";
 }
 
 // Every choice of `need` positions in lexicographic order, without pruning.
@@ -199,10 +193,10 @@ TEST(StrategyGenerator, SixFixedGiveThatColumnOrFail) {
     EXPECT_EQ(cols, (std::vector<Combo>{{5, 12, 23, 31, 38, 44}}));
     const std::set<Combo> avoid = {{5, 12, 23, 31, 38, 44}};
     const std::string none = "No s'han pogut generar combinacions equilibrades amb aquests criteris.";
-    EXPECT_EQ(message_of([&] { generate_strategy_combos(range(1, 49), 20, {5, 12, 23, 31, 38, 44}, nullptr, {},
+    EXPECT_EQ(error_of([&] { generate_strategy_combos(range(1, 49), 20, {5, 12, 23, 31, 38, 44}, nullptr, {},
                                                         12000, &avoid); }),
               none);
-    EXPECT_EQ(message_of([&] { generate_strategy_combos(range(1, 49), 20, {3, 4, 13, 23, 33, 40}); }), none);
+    EXPECT_EQ(error_of([&] { generate_strategy_combos(range(1, 49), 20, {3, 4, 13, 23, 33, 40}); }), none);
 }
 
 TEST(StrategyGenerator, FailureOrder) {
@@ -223,7 +217,7 @@ TEST(StrategyGenerator, FailureOrder) {
         {range(1, 6), {}, "No s'han pogut generar combinacions equilibrades amb aquests criteris."},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(message_of([&] { generate_strategy_combos(c.pool, 10, c.fixed); }), c.message);
+        EXPECT_EQ(error_of([&] { generate_strategy_combos(c.pool, 10, c.fixed); }), c.message);
 }
 
 TEST(StrategyGenerator, AvoidSetHonouredEvenWhenCandidatesRunShort) {
@@ -367,7 +361,7 @@ TEST(SorvencGenerator, FailureOrder) {
         {{}, 5, {3, 4, 13, 23, 33, 40}, none},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(message_of([&] { generate_sorvenc_no_sortits_combos(c.box, c.count, c.fixed); }), c.message);
+        EXPECT_EQ(error_of([&] { generate_sorvenc_no_sortits_combos(c.box, c.count, c.fixed); }), c.message);
 }
 
 TEST(SorvencGenerator, DiffersBetweenRuns) {
@@ -391,4 +385,22 @@ TEST(SorvencGenerator, FourFixedNumbersLeaveDisjointPairs) {
     brute_force({2, 9, 17, 20, 23, 26, 28, 35, 38, 47}, 2, fixed, {}, all);
     auto every = generate_sorvenc_no_sortits_combos(box, 200, fixed);
     EXPECT_EQ(std::set<Combo>(every.begin(), every.end()), std::set<Combo>(all.begin(), all.end()));
+}
+
+// The analysis scores steer which columns come out: the same pool gives the
+// favoured numbers' column first, whichever numbers are favoured. A
+// generator that ignored the weights could not give both.
+TEST(StrategyGenerator, ScoresDecideTheBestColumn) {
+    const std::vector<int> pool = {3, 8, 14, 19, 25, 31, 36, 42, 44, 47, 48, 49};
+    const Combo first_six = {3, 8, 14, 19, 25, 31};
+    const Combo last_six = {36, 42, 44, 47, 48, 49};
+    for (const Combo &favoured : {first_six, last_six}) {
+        std::map<int, double> scores;
+        for (int n : pool) scores[n] = 0.1;
+        for (int n : favoured) scores[n] = 40.0;
+        seed_rng(17);
+        const auto got = generate_strategy_combos(pool, 1, {}, &scores, loose_profile(), 400);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got.front(), favoured) << testing::PrintToString(got.front());
+    }
 }

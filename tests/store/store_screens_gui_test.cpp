@@ -1,10 +1,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "store/data_dir.h"
 #include "common/local_clock.h"
+#include "online/updater.h"
 #include "store/history.h"
 #include "store/selae_test_server.h"
 #include "store/records_window.h"
@@ -453,4 +456,70 @@ TEST(RecordsWindow, CompletionReachingAClosedWindowShowsNothing) {
     failed.error = "Bonoloto: sense connexió.";
     w->finish_one(failed);
     EXPECT_TRUE(h.dialogs->events.empty());
+}
+
+// While an online update holds the history, a typed draw and a deletion wait
+// for it off the interface thread: the window keeps working, the button is
+// disabled, and both land once the update ends.
+TEST(HistoryWrites, WaitForARunningUpdateWithoutFreezingTheWindow) {
+    using namespace std::chrono;
+    AppHarness h;
+    h.app->current_role = "admin";
+    write_text(BONOLOTO_FILE(), "05/03/2025 1 2 3 4 5 6\n06/03/2025 10 11 12 13 14 15\n");
+    SelaeDayServer server("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
+    UpdateResult result;
+    std::thread update([&] { result = update_game_from_selae("Bonoloto", {}, 2025y / March / 8); });
+    ASSERT_TRUE(wait_until([&] { return server.requests() > 0; }));
+
+    h.app->show_add_draw_menu();
+    h.click("Afegir sorteig de Bonoloto");
+    QPointer<QWidget> win = add_window();
+    ASSERT_TRUE(win);
+    win->findChild<QLineEdit *>("add_draw_date")->setText("03/03/2025");
+    win->findChild<QLineEdit *>("add_draw_numbers")->setText("20 21 22 23 24 25");
+    h.click("Guardar");
+    EXPECT_EQ(h.status_text().toStdString(), "Esperant que acabi l'actualització en curs...");
+    ASSERT_TRUE(h.button("Guardar"));
+    EXPECT_FALSE(h.button("Guardar")->isEnabled());
+    // The interface thread goes on handling events while the write waits.
+    bool ticked = false;
+    QTimer::singleShot(30, [&] { ticked = true; });
+    EXPECT_TRUE(wait_until([&] { return ticked; }, 2000));
+    EXPECT_TRUE(h.dialogs->events.empty());
+    EXPECT_EQ(read_text(BONOLOTO_FILE()), "05/03/2025 1 2 3 4 5 6\n06/03/2025 10 11 12 13 14 15\n");
+
+    server.release();
+    ASSERT_TRUE(wait_until([&] { return !h.dialogs->events.empty(); }, 10000));
+    update.join();
+    const DialogEvent e = *h.dialogs->last();
+    EXPECT_EQ(e.kind, "info");
+    EXPECT_EQ(e.text, "Sorteig guardat correctament a Bonoloto.");
+    EXPECT_EQ(h.status_text().toStdString(), "Sorteig guardat a Bonoloto: 03/03/2025 – 20 21 22 23 24 25");
+    EXPECT_EQ(result.added, 2);  // 7 and 8 March, then the typed draw
+    const std::string stored = read_text(BONOLOTO_FILE());
+    EXPECT_NE(stored.find("03/03/2025 20 21 22 23 24 25\n"), std::string::npos);
+    EXPECT_NE(stored.find("07/03/2025 1 7 15 22 30 49\n"), std::string::npos);
+    EXPECT_NE(stored.find("08/03/2025 1 7 15 22 30 49\n"), std::string::npos);
+
+    // A deletion from the records window waits the same way.
+    SelaeDayServer second("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
+    std::thread again([&] { update_game_from_selae("Bonoloto", {}, 2025y / March / 10); });
+    ASSERT_TRUE(wait_until([&] { return second.requests() > 0; }));
+    h.app->show_records_window("Bonoloto");
+    QPointer<RecordsWindow> w = records_window();
+    ASSERT_TRUE(w);
+    w->filter_entry()->setText("05/03/2025");
+    w->table()->selectRow(0);
+    h.dialogs->yes_no.push_back(true);
+    const size_t before = h.dialogs->events.size();
+    h.click("Eliminar seleccionat");
+    EXPECT_EQ(h.status_text().toStdString(), "Esperant que acabi l'actualització en curs...");
+    EXPECT_FALSE(h.button("Eliminar seleccionat")->isEnabled());
+    EXPECT_EQ(h.dialogs->events.size(), before + 1);  // the question only
+    second.release();
+    ASSERT_TRUE(wait_until([&] { return h.dialogs->events.size() == before + 2; }, 10000));
+    again.join();
+    EXPECT_EQ(h.dialogs->last()->text, "Sorteig eliminat.");
+    EXPECT_EQ(h.status_text().toStdString(), "Sorteig eliminat de Bonoloto: 05/03/2025");
+    EXPECT_EQ(read_text(BONOLOTO_FILE()).find("05/03/2025"), std::string::npos);
 }
