@@ -6,10 +6,13 @@
 
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
+#include "shell/translation.h"
 #include "store/data_dir.h"
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    // Before any window: Qt's own dialogs speak the interface's language.
+    qv::install_qt_catalan(app);
     // Data and pictures live beside the executable, wherever it is started from.
     qv::set_base_dir(QCoreApplication::applicationDirPath().toStdString());
     try {
