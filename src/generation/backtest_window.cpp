@@ -66,6 +66,8 @@ void BonoLotoApp::show_ombrel_backtest_window() {
         show_info(QStringLiteral("Informe copiat al porta-retalls."), win);
     });
     QObject::connect(close, &QPushButton::clicked, win, &QWidget::close);
+    for (QWidget *w : std::initializer_list<QWidget *>{win, text, copy, close})
+        bind_key(w, Qt::Key_Escape, [win] { win->close(); });
 
     center_toplevel(win, 900, 650);
     win->show();

@@ -64,6 +64,28 @@ private:
     std::function<bool()> action_;
 };
 
+// Enter and the keypad's Enter press the focused push button, as on every
+// desktop; a binding of a screen's own on that button still comes first.
+class ButtonEnterFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible()) return false;
+        // The widget's own filters (bind_key) see the key after this one:
+        // give them the key when they bind it.
+        if (button->property("qv_enter_bound").toBool()) return false;
+        button->click();
+        return true;
+    }
+};
+
 // A centred word-wrapped label: as wide as its text up to its maximum width,
 // and as tall as the lines at the width it gets. A plain QLabel hints a narrow
 // width while its row is sized for the full width, and loses lines.
@@ -113,6 +135,8 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
     root->setPalette(pal);
     // 4. close request
     root->installEventFilter(this);
+    if (QCoreApplication *core = QCoreApplication::instance())
+        core->installEventFilter(new ButtonEnterFilter(this));
     // 5. shared state: the member initialisers above.
     // 6. accounts
     accounts = load_accounts();
@@ -318,6 +342,7 @@ void BonoLotoApp::bind_enter_focus(QWidget *w, QWidget *next, QWidget *prev) {
 }
 
 void BonoLotoApp::bind_key(QWidget *w, int key, std::function<void()> action) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) w->setProperty("qv_enter_bound", true);
     w->installEventFilter(new KeyFilter(w, key, Qt::NoModifier, [action] {
         action();
         return true;

@@ -114,6 +114,8 @@ void add_draw_window(BonoLotoApp &app, const std::string &game) {
     app.store_ui->add_draw_game = game;
     app.store_ui->add_draw_save = save;
 
+    app.bind_key(win, Qt::Key_Escape, [win] { win->close(); });
+
     app.center_toplevel(win, 460, 330);
     win->setFixedSize(460, 330);
     win->show();

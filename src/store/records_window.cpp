@@ -142,6 +142,9 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
     if (delete_button_) connect(delete_button_, &QPushButton::clicked, this, [this] { delete_selected(); });
     connect(close_button, &QPushButton::clicked, this, [this] { close(); });
 
+    // Escape closes the window from any of its controls, as the other child windows do.
+    app.bind_key(this, Qt::Key_Escape, [this] { close(); });
+
     draws_ = load_draws(file_);
     update_label_->setText(qs(latest_saved_label(draws_)));
     populate(draws_);
