@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "checking/check_report.h"
 #include "common/error.h"
@@ -69,52 +70,70 @@ std::string format_ratio(unsigned __int128 numerator, std::uint64_t denominator,
 
 std::string no_data_message(const std::string &game) { return "No hi ha dades guardades de " + game + "."; }
 
+struct BestHit {
+    std::size_t draw, column;  // indices into the draws and the checked columns
+    Mask common;
+};
+
+// Without a target flag GCC calls a library routine for every population
+// count, which is most of this loop's time; a clone with the instruction is
+// chosen at load time on processors that have it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QV_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define QV_POPCOUNT_CLONES
+#endif
+
+// tally[8 * j + k]: draws in which column j has k hits.
+QV_POPCOUNT_CLONES void tally_hits(const std::vector<Mask> &draws, const std::vector<Mask> &columns,
+                                   std::vector<std::uint32_t> &tally, std::vector<BestHit> &best) {
+    const std::size_t n = columns.size();
+    for (std::size_t d = 0; d < draws.size(); ++d) {
+        const Mask drawn = draws[d];
+        for (std::size_t j = 0; j < n; ++j) {
+            const Mask common = drawn & columns[j];
+            const int hits = std::popcount(common);
+            ++tally[8 * j + static_cast<std::size_t>(hits)];
+            if (hits >= 5) [[unlikely]]
+                best.push_back({d, j, common});
+        }
+    }
+}
+
 }  // namespace
 
 std::string build_history_report(const std::string &game, const Json &play, const std::vector<DrawRecord> &draws) {
     if (draws.empty()) throw AppError(no_data_message(game));
     const PlayView p = read_play(play);
 
+    // Stored position (from 1, as in the check report) of every column, and
+    // for the valid ones their place among the checked columns.
     struct Column {
-        std::size_t number;  // stored position, from 1, as in the check report
+        std::size_t number;
+        std::optional<std::size_t> checked;
         Mask mask = 0;
-        bool valid = false;
-        std::uint32_t tally[7] = {};
     };
     std::vector<Column> columns;
     columns.reserve(p.combos.size());
-    std::vector<Mask> valid_masks;
+    std::vector<Mask> checked;
     for (std::size_t i = 0; i < p.combos.size(); ++i) {
-        Column c{i + 1};
-        c.valid = valid_column(p.combos[i]);
-        if (c.valid) {
+        Column c{i + 1, std::nullopt};
+        if (valid_column(p.combos[i])) {
             c.mask = mask_of(p.combos[i]);
-            valid_masks.push_back(c.mask);
+            c.checked = checked.size();
+            checked.push_back(c.mask);
         }
         columns.push_back(c);
     }
-    if (valid_masks.empty()) throw AppError("La jugada no té cap combinació vàlida.");
+    if (checked.empty()) throw AppError("La jugada no té cap combinació vàlida.");
 
-    std::vector<Column *> checked;
-    for (auto &c : columns)
-        if (c.valid) checked.push_back(&c);
-
-    struct Best {
-        std::size_t draw, column;
-        int hits;
-        Mask common;
-    };
-    std::vector<Best> best;
-    const std::size_t n = valid_masks.size();
-    for (std::size_t d = 0; d < draws.size(); ++d) {
-        const Mask drawn = mask_of(draws[d].numbers);
-        for (std::size_t j = 0; j < n; ++j) {
-            const Mask common = drawn & valid_masks[j];
-            const int hits = std::popcount(common);
-            ++checked[j]->tally[hits];
-            if (hits >= 5) best.push_back({d, checked[j]->number, hits, common});
-        }
-    }
+    std::vector<Mask> drawn;
+    drawn.reserve(draws.size());
+    for (const auto &d : draws) drawn.push_back(mask_of(d.numbers));
+    const std::size_t n = checked.size();
+    std::vector<std::uint32_t> tally(8 * n, 0);
+    std::vector<BestHit> best;
+    tally_hits(drawn, checked, tally, best);
 
     const std::string rule(70, '-');
     const std::size_t h = draws.size();
@@ -128,15 +147,18 @@ std::string build_history_report(const std::string &game, const Json &play, cons
         rule,
     };
     std::uint64_t total[7] = {};
+    std::vector<std::size_t> number_of_checked(n);
     for (const auto &c : columns) {
-        if (!c.valid) {
+        if (!c.checked) {
             lines.push_back(two_digits(c.number) + ". combinació no vàlida, no comprovada");
             continue;
         }
+        number_of_checked[*c.checked] = c.number;
+        const std::uint32_t *t = &tally[8 * *c.checked];
         std::string line = two_digits(c.number) + ". " + format_numbers(numbers_of(c.mask)) + "  ->";
         for (int k = 6; k >= 3; --k) {
-            line += "  " + std::to_string(k) + ": " + std::to_string(c.tally[k]);
-            total[k] += c.tally[k];
+            line += "  " + std::to_string(k) + ": " + std::to_string(t[k]);
+            total[k] += t[k];
         }
         lines.push_back(line);
     }
@@ -154,8 +176,8 @@ std::string build_history_report(const std::string &game, const Json &play, cons
     lines.insert(lines.end(), {"", "MILLORS ENCERTS (5 o més)", rule});
     if (best.empty()) lines.push_back("Cap columna no hauria tingut 5 o més encerts.");
     for (const auto &b : best)
-        lines.push_back(draws[b.draw].date + "  columna " + two_digits(b.column) + "  " + std::to_string(b.hits) +
-                        " encerts: " + format_numbers(numbers_of(b.common)));
+        lines.push_back(draws[b.draw].date + "  columna " + two_digits(number_of_checked[b.column]) + "  " +
+                        std::to_string(std::popcount(b.common)) + " encerts: " + format_numbers(numbers_of(b.common)));
     lines.push_back("");
     lines.push_back("Nota: l'historial no guarda el complementari; 5 encerts inclou 5 + complementari.");
     return join(lines, "\n");
