@@ -17,8 +17,8 @@
 #include "checking/history_check.h"
 #include "checking/saved_plays.h"
 #include "common/error.h"
-#include "store/history.h"
 #include "shell/bonoloto_app.h"
+#include "store/history.h"
 
 namespace qv {
 

@@ -209,7 +209,8 @@ TEST(CheckScreen, WholeHistoryCheckAndLatestDrawFill) {
     s.h.click(WHOLE_HISTORY);
     EXPECT_TRUE(s.h.dialogs->messages().empty());
     const std::string report = s.report()->toPlainText().toStdString();
-    EXPECT_EQ(report, run_history_check("Bonoloto", load_last_play("Bonoloto"), 1, get_game_filename("Bonoloto")).report);
+    EXPECT_EQ(report,
+              run_history_check("Bonoloto", load_last_play("Bonoloto"), 1, get_game_filename("Bonoloto")).report);
     EXPECT_NE(report.find("\nSistema: tots\nSorteigs comprovats: 5 (31/12/2024 - 20/01/2025)\n"), std::string::npos);
     EXPECT_NE(report.find("\nTOTAL: 6: 1  5: 2  4: 1  3: 2\n"), std::string::npos);
     EXPECT_NE(report.find("\n31/12/2024  columna 01  6 encerts: 01 02 03 04 05 06\n"), std::string::npos);
