@@ -59,6 +59,7 @@ void BonoLotoApp::show_analysis_screen() {
     h->addWidget(count_label);
     auto *count_entry = new QLineEdit(QString::number(DEFAULT_ANALYSIS_WINDOW), row);
     count_entry->setObjectName("analysis_count");
+    count_entry->setAccessibleName(QStringLiteral("Últims sorteigs a analitzar"));
     count_entry->setFont(helvetica(11));
     count_entry->setAlignment(Qt::AlignCenter);
     count_entry->setFixedWidth(chars_wide(count_entry->font(), 10) + 12);
@@ -84,9 +85,11 @@ void BonoLotoApp::show_analysis_screen() {
 
     auto *tabs = new QTabWidget(f);
     tabs->setObjectName("analysis_tabs");
+    tabs->setAccessibleName(QStringLiteral("Anàlisi"));
     tabs->setFont(helvetica(11));
     auto *summary = new QTextEdit;
     summary->setObjectName("analysis_summary");
+    summary->setAccessibleName(QStringLiteral("Resum"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(11);
@@ -100,6 +103,7 @@ void BonoLotoApp::show_analysis_screen() {
 
     auto *table = new QTableWidget(0, 3);
     table->setObjectName("analysis_table");
+    table->setAccessibleName(QStringLiteral("Taula"));
     table->setHorizontalHeaderLabels(
         {QStringLiteral("Número"), QStringLiteral("Freq. finestra"), QStringLiteral("Puntuació estratègia")});
     style_table(table);

@@ -155,11 +155,13 @@ void BonoLotoApp::show_check_screen() {
 
     auto *game = new QComboBox(grid_wrap);
     game->setObjectName("check_game");
+    game->setAccessibleName(QStringLiteral("Joc"));
     game->setFont(helvetica(11));
     game->addItems({QStringLiteral("Bonoloto"), QStringLiteral("Primitiva")});
     game->setFixedWidth(chars_wide(game, 14) + 20);
     auto *plays = new QComboBox(grid_wrap);
     plays->setObjectName("check_play");
+    plays->setAccessibleName(QStringLiteral("Jugada guardada"));
     plays->setFont(helvetica(11));
     plays->setFixedWidth(chars_wide(plays, 42) + 20);
     plays->view()->setTextElideMode(Qt::ElideNone);
@@ -170,9 +172,14 @@ void BonoLotoApp::show_check_screen() {
     grid->addWidget(plays, 0, 3, 1, 3, Qt::AlignLeft);
 
     auto *win = entry("check_winning", 28);
+
+    win->setAccessibleName(QStringLiteral("6 números guanyadors"));
     auto *comp = entry("check_complement", 6);
+    comp->setAccessibleName(QStringLiteral("Complementari"));
     auto *draw_digit = entry("check_draw_reintegro", 5);
+    draw_digit->setAccessibleName(QStringLiteral("Reintegrament sorteig"));
     auto *player_digit = entry("check_player_reintegro", 5);
+    player_digit->setAccessibleName(QStringLiteral("El teu reintegrament (opcional)"));
     grid->addWidget(label(QStringLiteral("6 números guanyadors:")), 1, 0, Qt::AlignRight);
     // The entry shares its cell with the fill button, added with the other buttons below.
     auto *win_cell = new QWidget(grid_wrap);
@@ -234,6 +241,7 @@ void BonoLotoApp::show_check_screen() {
     report_layout->setContentsMargins(18, 0, 18, 18);
     auto *report = new QPlainTextEdit(report_wrap);
     report->setObjectName("check_report");
+    report->setAccessibleName(QStringLiteral("Informe de comprovació"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(10);

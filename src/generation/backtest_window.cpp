@@ -35,6 +35,7 @@ void BonoLotoApp::show_ombrel_backtest_window() {
 
     auto *text = new QPlainTextEdit(win);
     text->setObjectName("ombrel_backtest_text");
+    text->setAccessibleName(QStringLiteral("Informe de la prova Sorvenc"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(10);

@@ -286,6 +286,7 @@ void BonoLotoApp::show_all_official_results_screen() {
     // Results box: not locked, so the user may annotate before exporting.
     s.results_text = new QTextEdit(f);
     s.results_text->setObjectName("official_results");
+    s.results_text->setAccessibleName(QStringLiteral("Resultats oficials"));
     s.results_text->setAcceptRichText(false);
     s.results_text->setFont(results_font());
     s.results_text->setWordWrapMode(QTextOption::WordWrap);

@@ -249,6 +249,8 @@ QFrame *BonoLotoApp::card(QWidget *parent, const QString &title) {
 }
 
 void BonoLotoApp::add_title(QWidget *parent, const QString &text, const QString &subtitle) {
+    // A screen that takes the focus itself is announced by its title.
+    if (parent->accessibleName().isEmpty()) parent->setAccessibleName(text);
     auto *l = vbox(parent);
     auto *t = new QLabel(text, parent);
     t->setObjectName("screen_title");

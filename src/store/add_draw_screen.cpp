@@ -84,12 +84,14 @@ void add_draw_window(BonoLotoApp &app, const std::string &game) {
     l->addSpacing(4);
     auto *date = form_entry(win, 20);
     date->setObjectName("add_draw_date");
+    date->setAccessibleName(QStringLiteral("Data (dd/mm/aaaa)"));
     l->addWidget(date, 0, Qt::AlignHCenter);
     l->addSpacing(10);
     l->addWidget(form_label(win, QStringLiteral("Números (6 separats per espais):"), 12, app.color("text")));
     l->addSpacing(4);
     auto *numbers = form_entry(win, 30);
     numbers->setObjectName("add_draw_numbers");
+    numbers->setAccessibleName(QStringLiteral("Números (6 separats per espais)"));
     l->addWidget(numbers, 0, Qt::AlignHCenter);
     l->addSpacing(4);
     l->addWidget(form_label(win, QStringLiteral("Exemple: 03 12 18 24 37 45"), 10, QStringLiteral("#555555")));

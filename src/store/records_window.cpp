@@ -79,6 +79,7 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
     filter_label->setFont(helvetica(11));
     filter_ = new QLineEdit(this);
     filter_->setObjectName("records_filter");
+    filter_->setAccessibleName(QStringLiteral("Filtrar (data o número)"));
     filter_->setFont(helvetica(11));
     filter_->setFixedWidth(QFontMetrics(filter_->font()).horizontalAdvance(QLatin1Char('0')) * 24 + 16);
     filter_row->addWidget(filter_label);
@@ -89,6 +90,7 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
 
     table_ = new QTableWidget(0, 3, this);
     table_->setObjectName("records_table");
+    table_->setAccessibleName(QStringLiteral("Registres"));
     app.style_table(table_);
     table_->setHorizontalHeaderLabels({QStringLiteral("Núm."), QStringLiteral("Data"), QStringLiteral("Números")});
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
