@@ -3,7 +3,7 @@
 # only when some are missing.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config python3
+  build-essential cmake pkg-config python3 clang-format git
   qt6-base-dev libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libhpdf-dev nlohmann-json3-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
