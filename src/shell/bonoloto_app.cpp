@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -417,7 +417,7 @@ void BonoLotoApp::build_brand_header() {
     layout->addWidget(sep_wrap);
 }
 
-void BonoLotoApp::style_table(QTableWidget *table) {
+void BonoLotoApp::style_table(QTableView *table) {
     table->setFont(helvetica(10));
     table->horizontalHeader()->setFont(helvetica(10, true));
     table->verticalHeader()->setDefaultSectionSize(24);

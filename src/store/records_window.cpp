@@ -18,16 +18,6 @@
 
 namespace qv {
 
-namespace {
-
-QTableWidgetItem *centred_item(const std::string &text) {
-    auto *item = new QTableWidgetItem(qs(text));
-    item->setTextAlignment(Qt::AlignCenter);
-    return item;
-}
-
-}  // namespace
-
 RecordsUpdateOutcome worker_one(const std::string &game) {
     RecordsUpdateOutcome out;
     try {
@@ -88,11 +78,12 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
     filter_row->addStretch(1);
     l->addLayout(filter_row);
 
-    table_ = new QTableWidget(0, 3, this);
+    table_ = new QTableView(this);
     table_->setObjectName("records_table");
     table_->setAccessibleName(QStringLiteral("Registres"));
+    model_ = new DrawsTableModel(draws_, table_);
+    table_->setModel(model_);
     app.style_table(table_);
-    table_->setHorizontalHeaderLabels({QStringLiteral("Núm."), QStringLiteral("Data"), QStringLiteral("Números")});
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table_->setColumnWidth(0, 70);
     table_->setColumnWidth(1, 140);
@@ -149,22 +140,12 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
 
     draws_ = load_draws(file_);
     update_label_->setText(qs(latest_saved_label(draws_)));
-    populate(draws_);
+    populate({});
 }
 
-void RecordsWindow::populate(const std::vector<DrawRecord> &rows) {
-    shown_ = rows;
-    table_->setUpdatesEnabled(false);
-    table_->clearContents();
-    table_->setRowCount(static_cast<int>(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int r = static_cast<int>(i);
-        table_->setItem(r, 0, centred_item(std::to_string(i + 1)));
-        table_->setItem(r, 1, centred_item(rows[i].date));
-        table_->setItem(r, 2, centred_item(format_numbers(rows[i].numbers)));
-    }
-    table_->setUpdatesEnabled(true);
-    total_->setText(qs(records_total_label(rows.size())));
+void RecordsWindow::populate(const std::string &filter) {
+    model_->set_filter(filter);
+    total_->setText(qs(records_total_label(static_cast<size_t>(model_->rowCount()))));
 }
 
 void RecordsWindow::reload_draws() {
@@ -173,7 +154,7 @@ void RecordsWindow::reload_draws() {
     apply_filter();
 }
 
-void RecordsWindow::apply_filter() { populate(filter_draws(draws_, ss(filter_->text()))); }
+void RecordsWindow::apply_filter() { populate(ss(filter_->text())); }
 
 void RecordsWindow::export_csv() {
     const QString path =
@@ -225,11 +206,11 @@ void RecordsWindow::finish_one(const RecordsUpdateOutcome &outcome) {
 
 void RecordsWindow::delete_selected() {
     const auto selected = table_->selectionModel()->selectedRows();
-    if (selected.isEmpty() || selected.first().row() >= static_cast<int>(shown_.size())) {
+    if (selected.isEmpty() || selected.first().row() >= model_->rowCount()) {
         app_.show_warning(QStringLiteral("Selecciona primer una fila."), this);
         return;
     }
-    const DrawRecord draw = shown_[static_cast<size_t>(selected.first().row())];
+    const DrawRecord draw = model_->draw_at(selected.first().row());
     if (!app_.ask_yes_no(QStringLiteral("Confirmar eliminació"),
                          qs(delete_question_text(draw.date, format_numbers(draw.numbers))), this))
         return;

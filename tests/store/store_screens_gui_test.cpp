@@ -1,8 +1,10 @@
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QTimer>
 #include <thread>
+#include <QAccessible>
+#include <QHeaderView>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include "store/data_dir.h"
@@ -37,9 +39,12 @@ RecordsWindow *records_window() {
     return all.size() == 1 ? all.front() : nullptr;
 }
 
-std::vector<std::string> row(QTableWidget *t, int r) {
-    return {t->item(r, 0)->text().toStdString(), t->item(r, 1)->text().toStdString(),
-            t->item(r, 2)->text().toStdString()};
+std::string cell(QTableView *t, int r, int c) { return t->model()->index(r, c).data().toString().toStdString(); }
+
+std::vector<std::string> row(QTableView *t, int r) { return {cell(t, r, 0), cell(t, r, 1), cell(t, r, 2)}; }
+
+std::string heading(QTableView *t, int c) {
+    return t->model()->headerData(c, Qt::Horizontal).toString().toStdString();
 }
 
 size_t backup_count() {
@@ -223,9 +228,9 @@ TEST(RecordsWindow, TableFilterAndExport) {
     EXPECT_EQ(w->focusWidget(), w->filter_entry());
     EXPECT_EQ(w->total_label()->text().toStdString(), "Total: 4");
     EXPECT_EQ(w->update_label()->text().toStdString(), "Últim guardat: 20/11/2025");
-    QTableWidget *t = w->table();
-    EXPECT_EQ(t->horizontalHeaderItem(0)->text().toStdString(), "Núm.");
-    EXPECT_EQ(t->horizontalHeaderItem(2)->text().toStdString(), "Números");
+    QTableView *t = w->table();
+    EXPECT_EQ(heading(t, 0), "Núm.");
+    EXPECT_EQ(heading(t, 2), "Números");
     EXPECT_EQ(t->columnWidth(0), 70);
     EXPECT_EQ(t->columnWidth(1), 140);
     EXPECT_EQ(row(t, 0), (std::vector<std::string>{"1", "03/01/2023", "07 12 18 24 37 45"}));
@@ -237,10 +242,10 @@ TEST(RecordsWindow, TableFilterAndExport) {
     EXPECT_EQ(w->total_label()->text().toStdString(), "Total: 3");
     EXPECT_EQ(row(t, 2), (std::vector<std::string>{"3", "15/07/2024", "03 12 17 20 30 40"}));
     w->filter_entry()->setText("2024");
-    EXPECT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->model()->rowCount(), 2);
     EXPECT_EQ(row(t, 0), (std::vector<std::string>{"1", "07/02/2024", "01 02 03 04 05 06"}));
     w->filter_entry()->setText(" 45 ");
-    EXPECT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(t->model()->rowCount(), 1);
     EXPECT_EQ(row(t, 0)[1], "03/01/2023");
     w->filter_entry()->setText("nothing");
     EXPECT_EQ(w->total_label()->text().toStdString(), "Total: 0");
@@ -274,6 +279,74 @@ TEST(RecordsWindow, TableFilterAndExport) {
     h.click("Tancar");
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_LE(records_windows().size(), 1u);
+}
+
+TEST(RecordsWindow, TableLooksAndReadsAsBefore) {
+    AppHarness h;
+    h.app->current_role = "admin";
+    write_text(BONOLOTO_FILE(), kHistory);
+    h.app->show_records_window("Bonoloto");
+    RecordsWindow *w = records_window();
+    ASSERT_TRUE(w);
+    QTableView *t = w->table();
+
+    // Headings and cells centred, in the table's fonts, one whole row selectable.
+    EXPECT_EQ(heading(t, 1), "Data");
+    EXPECT_EQ(t->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(t->model()->index(2, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    EXPECT_EQ(t->font(), helvetica(10));
+    EXPECT_EQ(t->horizontalHeader()->font(), helvetica(10, true));
+    EXPECT_FALSE(t->verticalHeader()->isVisible());
+    EXPECT_EQ(t->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(t->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(t->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_GE(t->columnWidth(2), 620);  // the last column takes what is left
+
+    // A screen reader reads the same rows, cells and headings, before and
+    // after a filter.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(t);
+    ASSERT_TRUE(table && table->tableInterface());
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    auto read = [&] {
+        std::vector<std::vector<std::string>> rows;
+        QAccessibleTableInterface *ti = table->tableInterface();
+        // The notice the view gives a running screen reader after a filter;
+        // the offscreen platform has none to pass it on.
+        QAccessibleTableModelChangeEvent reset(t, QAccessibleTableModelChangeEvent::ModelReset);
+        ti->modelChange(&reset);
+        for (int r = 0; r < ti->rowCount(); ++r) {
+            rows.emplace_back();
+            for (int c = 0; c < ti->columnCount(); ++c)
+                rows.back().push_back(ti->cellAt(r, c)->text(QAccessible::Name).toStdString());
+        }
+        return rows;
+    };
+    auto headings = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < table->childCount(); ++i)
+            if (QAccessibleInterface *child = table->child(i); child->role() == QAccessible::ColumnHeader)
+                out.push_back(child->text(QAccessible::Name).toStdString());
+        return out;
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Núm.", "Data", "Números"}));
+    EXPECT_EQ(table->tableInterface()->columnDescription(2).toStdString(), "Números");
+    EXPECT_EQ(read(), (Rows{{"1", "03/01/2023", "07 12 18 24 37 45"},
+                            {"2", "07/02/2024", "01 02 03 04 05 06"},
+                            {"3", "15/07/2024", "03 12 17 20 30 40"},
+                            {"4", "20/11/2025", "09 10 11 13 14 15"}}));
+    QTest::keyClicks(w->filter_entry(), "2024");
+    EXPECT_EQ(read(), (Rows{{"1", "07/02/2024", "01 02 03 04 05 06"}, {"2", "15/07/2024", "03 12 17 20 30 40"}}));
+    w->filter_entry()->clear();
+    EXPECT_EQ(read().size(), 4u);
+
+    // Selecting a row through the view picks that draw, also after filtering.
+    w->filter_entry()->setText("11");
+    t->selectRow(0);
+    h.click("Eliminar seleccionat");
+    EXPECT_EQ(h.dialogs->last()->text, "Vols eliminar el sorteig del 20/11/2025 amb números 09 10 11 13 14 15?");
 }
 
 TEST(RecordsWindow, EmptyHistory) {
