@@ -35,9 +35,9 @@ Dialogs ScriptedDialogs::make() {
         if (!v) return std::nullopt;
         return QString::fromStdString(*v);
     };
-    d.save_file = [self](const QString &title, const QString &dir, const QString &proposed, const QString &,
+    d.save_file = [self](const QString &title, const QString &dir, const QString &proposed, const QString &filter,
                          QWidget *parent) {
-        self->events.push_back({"save", s(title), "", parent, s(dir), s(proposed)});
+        self->events.push_back({"save", s(title), "", parent, s(dir), s(proposed), s(filter)});
         if (self->files.empty()) return QString();
         auto v = self->files.front();
         self->files.pop_front();
