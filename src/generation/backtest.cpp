@@ -201,7 +201,7 @@ double BacktestWindow::expected_hits() const { return sum_expected / static_cast
 ChartData backtest_chart(const std::vector<DrawRecord> &draws, const std::vector<long long> &windows) {
     ChartData c;
     c.title = "Encerts dins la caixa: observat i esperat";
-    c.y_title = "Bons dins la caixa per sorteig";
+    c.y_title = "Bons per sorteig";
     c.series = {{"Observat", "chart_observed"}, {"Esperat per atzar", "chart_expected"}};
     c.grouped = true;
     c.value_decimals = 1;

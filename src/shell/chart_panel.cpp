@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QLegend>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPen>
 #include <QScrollArea>
 #include <QStackedBarSeries>
@@ -27,6 +28,8 @@ namespace qv {
 
 namespace {
 
+constexpr int CHART_MIN_HEIGHT = 250;
+
 // A step of 1, 2 or 5 times a power of ten giving about five value ticks;
 // whole numbers when the values are counts.
 double tick_step(double top, int decimals) {
@@ -40,6 +43,19 @@ double tick_step(double top, int decimals) {
         }
     return decimals == 0 ? std::max(step, 1.0) : step;
 }
+
+// The legend goes beside the plot when the view is wide and above it when
+// narrow, so the plot keeps its height on the analysis screen.
+class ChartView : public QChartView {
+public:
+    using QChartView::QChartView;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        chart()->legend()->setAlignment(width() >= 900 ? Qt::AlignRight : Qt::AlignTop);
+        QChartView::resizeEvent(event);
+    }
+};
 
 QChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *parent) {
     auto *chart = new QChart;
@@ -95,6 +111,8 @@ QChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *pa
     x->setTitleText(qs(data.x_title));
     x->setTitleFont(helvetica(9));
     x->setLabelsFont(helvetica(labels.size() > 20 ? 7 : 9));
+    // Two digits fit under a bar even where the axis would cut them to "...".
+    x->setTruncateLabels(false);
     x->setGridLineVisible(false);
     chart->addAxis(x, Qt::AlignBottom);
     bars->attachAxis(x);
@@ -134,10 +152,10 @@ QChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *pa
         line->attachAxis(y);
     }
 
-    auto *view = new QChartView(chart, parent);
+    auto *view = new ChartView(chart, parent);
     view->setObjectName("chart_view");
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(230);
+    view->setMinimumHeight(CHART_MIN_HEIGHT);
     view->setAccessibleName(qs(data.title));
     view->setAccessibleDescription(qs(chart_values_text(data)));
     return view;
@@ -148,14 +166,16 @@ QChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *pa
 ChartPanel::ChartPanel(BonoLotoApp &app, QWidget *parent, const QString &placeholder) : QWidget(parent), app_(app) {
     setObjectName("chart_panel");
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
 
     // Two charts do not fit every screen height: they scroll instead of squeezing.
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName("chart_scroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // One whole chart is always in sight.
+    scroll->setMinimumHeight(CHART_MIN_HEIGHT + 10);
     picture_ = new QWidget;
     picture_->setObjectName("chart_picture");
     picture_->setAutoFillBackground(true);
@@ -165,15 +185,25 @@ ChartPanel::ChartPanel(BonoLotoApp &app, QWidget *parent, const QString &placeho
     picture_layout_ = new QVBoxLayout(picture_);
     picture_layout_->setContentsMargins(4, 4, 4, 4);
     picture_layout_->setSpacing(4);
-    note_ = new QLabel(placeholder, picture_);
+    placeholder_ = new QLabel(placeholder, picture_);
+    placeholder_->setObjectName("chart_placeholder");
+    placeholder_->setFont(helvetica(11));
+    placeholder_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeholder_->setVisible(!placeholder.isEmpty());
+    picture_layout_->addWidget(placeholder_, 1);
+    scroll->setWidget(picture_);
+    layout->addWidget(scroll, 1);
+
+    // Outside the scrolling part, so that it is always in sight; the PNG has it under the charts.
+    note_ = new QLabel(this);
     note_->setObjectName("chart_note");
     note_->setWordWrap(true);
     note_->setFont(helvetica(10));
-    note_->setStyleSheet(QStringLiteral("color: %1;").arg(app.color("text")));
-    note_->setVisible(!placeholder.isEmpty());
-    picture_layout_->addWidget(note_);
-    scroll->setWidget(picture_);
-    layout->addWidget(scroll, 1);
+    note_->setAutoFillBackground(true);
+    note_->setPalette(pal);
+    note_->setStyleSheet(QStringLiteral("color: %1; padding: 2px 4px;").arg(app.color("text")));
+    note_->hide();
+    layout->addWidget(note_);
 
     save_ = new QPushButton(QStringLiteral("Desar gràfic"), this);
     save_->setObjectName("chart_save");
@@ -191,13 +221,25 @@ void ChartPanel::show_charts(const std::vector<ChartData> &charts, const QString
         picture_layout_->removeWidget(old);
         delete old;
     }
-    int at = 0;
-    for (const ChartData &c : charts) picture_layout_->insertWidget(at++, make_chart_view(app_, c, picture_), 1);
+    for (const ChartData &c : charts) picture_layout_->addWidget(make_chart_view(app_, c, picture_), 1);
+    placeholder_->setVisible(charts.empty());
     note_->setText(note);
     note_->setAccessibleName(note);
     note_->setVisible(!note.isEmpty());
     file_name_ = file_name;
     save_->setEnabled(!charts.empty());
+}
+
+QImage ChartPanel::picture_image() const {
+    const QImage charts = picture_->grab().toImage();
+    if (!note_->isVisible()) return charts;
+    const QImage note = note_->grab().toImage();
+    QImage out(std::max(charts.width(), note.width()), charts.height() + note.height(), QImage::Format_RGB32);
+    out.fill(QColor(app_.color("panel")));
+    QPainter painter(&out);
+    painter.drawImage(0, 0, charts);
+    painter.drawImage(0, charts.height(), note);
+    return out;
 }
 
 void ChartPanel::save_picture() {
@@ -210,7 +252,7 @@ void ChartPanel::save_picture() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture_->grab().toImage().save(&buffer, "PNG")) {
+    if (!picture_image().save(&buffer, "PNG")) {
         app_.show_error(QStringLiteral("No s'ha pogut preparar el gràfic."), over);
         return;
     }

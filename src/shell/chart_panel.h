@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -24,9 +25,10 @@ public:
     // Replaces what is drawn. `file_name` is what the save dialog proposes.
     void show_charts(const std::vector<ChartData> &charts, const QString &file_name, const QString &note = QString());
 
-    // The part that the PNG shows: the charts and the note.
-    QWidget *picture() const { return picture_; }
+    // What the PNG shows: the charts with the note under them.
+    QImage picture_image() const;
     QPushButton *save_button() const { return save_; }
+    QLabel *note() const { return note_; }
 
     // "Desar gràfic": asks for a file and writes the picture there.
     void save_picture();
@@ -35,6 +37,7 @@ private:
     BonoLotoApp &app_;
     QWidget *picture_;
     QVBoxLayout *picture_layout_;
+    QLabel *placeholder_;
     QLabel *note_;
     QPushButton *save_;
     QString file_name_;
