@@ -52,7 +52,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override {
-        chart()->legend()->setAlignment(width() >= 900 ? Qt::AlignRight : Qt::AlignTop);
+        const bool beside = width() >= 900;
+        chart()->legend()->setAlignment(beside ? Qt::AlignRight : Qt::AlignTop);
+        // One legend width for every chart, so that charts stacked in a panel keep each number in one column.
+        chart()->legend()->setMinimumWidth(beside ? 190 : 0);
+        chart()->legend()->setMaximumWidth(beside ? 190 : QWIDGETSIZE_MAX);
         QChartView::resizeEvent(event);
     }
 };
