@@ -74,6 +74,7 @@ AnalysisResult calculate_analysis(const std::vector<DrawRecord> &draws, const st
     std::iota(overdue.begin(), overdue.end(), MIN_NUMBER);
     std::stable_sort(overdue.begin(), overdue.end(), [&](int a, int b) { return last_seen[a] < last_seen[b]; });
     r.overdue_numbers.assign(overdue.begin(), overdue.begin() + LIST_SIZE);
+    for (int n = MIN_NUMBER; n <= MAX_NUMBER; ++n) r.draws_since_seen[n] = h - 1 - last_seen[n];
 
     std::array<bool, MAX_NUMBER + 1> penalised{};
     for (size_t i = 0; i < r.hot_numbers.size() && i < HOT_PENALISED; ++i) penalised[r.hot_numbers[i]] = true;

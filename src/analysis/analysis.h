@@ -32,6 +32,9 @@ struct AnalysisResult {
     // Exactly 12, over the whole history: oldest last appearance first
     // (never drawn first), then number ascending.
     std::vector<int> overdue_numbers;
+    // Every number 1..49: stored draws after its last appearance in the whole
+    // history (0 for the newest draw, H for a number never drawn).
+    std::map<int, long long> draws_since_seen;
     // One entry for every number 1..49, rounded to 3 decimals.
     std::map<int, double> score_map;
 };

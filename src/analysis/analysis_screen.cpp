@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/analysis.h"
+#include "analysis/analysis_charts.h"
 #include "analysis/analysis_report.h"
 #include "analysis/analysis_screens.h"
 #include "common/error.h"
@@ -113,6 +114,8 @@ void BonoLotoApp::show_analysis_screen() {
     table->setColumnWidth(1, 160);
     table->setColumnWidth(2, 180);
     tabs->addTab(table, QStringLiteral("Taula"));
+    ui.chart = new ChartPanel(*this, nullptr, QString::fromUtf8(NO_ANALYSIS_YET));
+    tabs->addTab(ui.chart, QStringLiteral("Gràfic"));
 
     auto *tabs_wrap = new QWidget(f);
     auto *tw = new QVBoxLayout(tabs_wrap);
@@ -182,6 +185,9 @@ void _render_analysis_result(BonoLotoApp &app, const AnalysisResult &result) {
             }
         }
     }
+    if (ChartPanel *chart = ui.chart)
+        chart->show_charts({window_frequency_chart(result), draws_since_chart(result)},
+                           qs(chart_file_name("grafic", result.game)));
 }
 
 void export_analysis_txt(BonoLotoApp &app) {

@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include "shell/chart_panel.h"
+
 namespace qv {
 
 class BonoLotoApp;
@@ -23,6 +25,7 @@ struct AnalysisScreens {
     QPointer<QTabWidget> tabs;
     QPointer<QTextEdit> summary_box;
     QPointer<QTableWidget> table;  // analysis_table
+    QPointer<ChartPanel> chart;
 };
 
 // "Fer anàlisi": reads the game and window, computes, fills the cache and the screen.

@@ -6,9 +6,11 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "analysis/analysis_charts.h"
 #include "analysis/stats_text.h"
 #include "reports/reports_screens.h"
 #include "shell/bonoloto_app.h"
+#include "shell/chart_panel.h"
 #include "store/history.h"
 
 namespace qv {
@@ -23,6 +25,8 @@ void BonoLotoApp::show_stats_menu() {
 
 void BonoLotoApp::show_stats_window(const std::string &game) {
     std::string text;
+    ChartData chart;
+    std::string fit_line;
     try {
         const auto draws = load_draws(get_game_filename(game));
         if (draws.empty()) {
@@ -30,6 +34,8 @@ void BonoLotoApp::show_stats_window(const std::string &game) {
             return;
         }
         text = build_stats_text(draws, game);
+        chart = history_frequency_chart(draws);
+        fit_line = uniformity_line(uniformity_test(draws));
     } catch (const std::exception &e) {
         show_error(qs(e.what()));
         return;
@@ -44,6 +50,9 @@ void BonoLotoApp::show_stats_window(const std::string &game) {
     auto *layout = new QVBoxLayout(win);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
+    auto *chart_panel = new ChartPanel(*this, win);
+    chart_panel->show_charts({chart}, qs(chart_file_name("grafic", game)), qs(fit_line));
+    layout->addWidget(chart_panel, 1);
 
     auto *box = new QPlainTextEdit(win);
     box->setObjectName("stats_text");

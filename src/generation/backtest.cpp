@@ -35,22 +35,15 @@ std::string fmt_int(const char *format, long long v) {
     return buf;
 }
 
-struct Example {
-    std::string date;
-    int hits;
-    std::vector<int> numbers;
-    int box_size;
-};
+}  // namespace
 
-void add_window_section(std::vector<std::string> &lines, const std::vector<DrawRecord> &draws, long long w) {
+std::optional<BacktestWindow> run_backtest_window(const std::vector<DrawRecord> &draws, long long w) {
     const std::size_t h_count = draws.size();
-    if (w < 0 || static_cast<unsigned long long>(w) >= h_count) {
-        lines.push_back("FINESTRA " + std::to_string(w) + ": no hi ha prou sorteigs per comprovar-la.");
-        lines.push_back("");
-        return;
-    }
+    if (w < 0 || static_cast<unsigned long long>(w) >= h_count) return std::nullopt;
     const std::size_t window = static_cast<std::size_t>(w);
-    const std::size_t n = h_count - window;
+    BacktestWindow r;
+    r.window = w;
+    r.cases = h_count - window;
 
     // How often each number occurs in the current window of draws i-W .. i-1.
     std::array<int, MAX_NUMBER + 1> seen{};
@@ -65,10 +58,6 @@ void add_window_section(std::vector<std::string> &lines, const std::vector<DrawR
         p4[k] = _hypergeom_at_least(k, 4);
     }
 
-    std::array<long long, DRAW_SIZE + 1> distribution{};
-    long long sum_hits = 0, sum_box = 0;
-    double sum_expected = 0, sum_p3 = 0, sum_p4 = 0;
-    std::vector<Example> examples;
     for (std::size_t i = window; i < h_count; ++i) {
         int box_size = 0;
         for (int x = MIN_NUMBER; x <= MAX_NUMBER; ++x)
@@ -78,24 +67,41 @@ void add_window_section(std::vector<std::string> &lines, const std::vector<DrawR
             if (x >= MIN_NUMBER && x <= MAX_NUMBER && !seen[x]) hits.push_back(x);
         std::sort(hits.begin(), hits.end());
         const int h = static_cast<int>(std::min<std::size_t>(hits.size(), DRAW_SIZE));
-        ++distribution[h];
-        sum_hits += h;
-        sum_box += box_size;
-        sum_expected += 6.0 * box_size / 49.0;
-        sum_p3 += p3[box_size];
-        sum_p4 += p4[box_size];
-        if (h >= 4) examples.push_back({draws[i].date, h, hits, box_size});
+        ++r.distribution[h];
+        r.sum_hits += h;
+        r.sum_box += box_size;
+        r.sum_expected += 6.0 * box_size / 49.0;
+        r.sum_p3 += p3[box_size];
+        r.sum_p4 += p4[box_size];
+        if (h >= 4) r.examples.push_back({draws[i].date, h, hits, box_size});
         // Slide the window: draw i enters, draw i-W leaves.
         for (int x : draws[i].numbers)
             if (x >= MIN_NUMBER && x <= MAX_NUMBER) ++seen[x];
         for (int x : draws[i - window].numbers)
             if (x >= MIN_NUMBER && x <= MAX_NUMBER) --seen[x];
     }
+    return r;
+}
+
+namespace {
+
+void add_window_section(std::vector<std::string> &lines, const std::vector<DrawRecord> &draws, long long w) {
+    const auto run = run_backtest_window(draws, w);
+    if (!run) {
+        lines.push_back("FINESTRA " + std::to_string(w) + ": no hi ha prou sorteigs per comprovar-la.");
+        lines.push_back("");
+        return;
+    }
+    const std::size_t n = run->cases;
+    const auto &distribution = run->distribution;
+    const auto &examples = run->examples;
+    const long long sum_box = run->sum_box;
+    const double sum_p3 = run->sum_p3, sum_p4 = run->sum_p4;
 
     const double cases = static_cast<double>(n);
     const double avg_box = static_cast<double>(sum_box) / cases;
-    const double avg_hits = static_cast<double>(sum_hits) / cases;
-    const double expected_hits = sum_expected / cases;
+    const double avg_hits = run->average_hits();
+    const double expected_hits = run->expected_hits();
     const double delta = avg_hits - expected_hits;
     const double obs3 = static_cast<double>(distribution[3] + distribution[4] + distribution[5] + distribution[6]) / cases;
     const double obs4 = static_cast<double>(distribution[4] + distribution[5] + distribution[6]) / cases;
@@ -186,6 +192,28 @@ std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, c
         "  Si no, cap drama: millor descobrir-ho aquí que pagant butlletes.",
     });
     return join(lines, "\n");
+}
+
+double BacktestWindow::average_hits() const { return static_cast<double>(sum_hits) / static_cast<double>(cases); }
+
+double BacktestWindow::expected_hits() const { return sum_expected / static_cast<double>(cases); }
+
+ChartData backtest_chart(const std::vector<DrawRecord> &draws, const std::vector<long long> &windows) {
+    ChartData c;
+    c.title = "Encerts dins la caixa: observat i esperat";
+    c.y_title = "Bons per sorteig";
+    c.series = {{"Observat", "chart_observed"}, {"Esperat per atzar", "chart_expected"}};
+    c.grouped = true;
+    c.value_decimals = 1;
+    for (long long w : windows) {
+        const auto run = run_backtest_window(draws, w);
+        if (!run) continue;
+        const std::string label = "Finestra " + std::to_string(w);
+        // The same figures, written the same way, as the report's two average lines.
+        c.points.push_back({label, run->average_hits(), fmt("%.3f", run->average_hits()), "Observat"});
+        c.points.push_back({label, run->expected_hits(), fmt("%.3f", run->expected_hits()), "Esperat per atzar"});
+    }
+    return c;
 }
 
 }  // namespace qv

@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/chart_data.h"
 #include "store/history.h"
 
 namespace qv {
@@ -18,10 +21,38 @@ std::string _backtest_verdict(double delta);
 // window, ascending, without duplicates.
 std::vector<long long> backtest_windows(long long sorvenc_window);
 
+// One window of the back-test: a case for each draw after the first W, the
+// box of the numbers none of the W draws before it had, and its hits.
+struct BacktestWindow {
+    struct Example {
+        std::string date;
+        int hits;
+        std::vector<int> numbers;
+        int box_size;
+    };
+    long long window = 0;
+    std::size_t cases = 0;
+    std::array<long long, DRAW_SIZE + 1> distribution{};  // cases by hits
+    long long sum_hits = 0, sum_box = 0;
+    // Sums over the cases of E(K), P3(K) and P4(K) of the case's box size K.
+    double sum_expected = 0, sum_p3 = 0, sum_p4 = 0;
+    std::vector<Example> examples;  // every case with 4 or more hits, in history order
+
+    double average_hits() const;
+    double expected_hits() const;  // the mean of E(K)
+};
+
+// Nothing when the history has no more draws than the window.
+std::optional<BacktestWindow> run_backtest_window(const std::vector<DrawRecord> &draws, long long window);
+
 // The back-test of the not-drawn box over `draws` (oldest first), one section
 // per window in the order given. Fails with "No hi ha sorteigs guardats." on
 // an empty history.
 std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
                                          const std::vector<long long> &windows = {4, 5, 6});
+
+// "Encerts dins la caixa: observat i esperat": per window that has cases, the
+// report's average hits ("Observat") beside the chance expectation.
+ChartData backtest_chart(const std::vector<DrawRecord> &draws, const std::vector<long long> &windows);
 
 }  // namespace qv

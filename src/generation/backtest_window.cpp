@@ -8,6 +8,7 @@
 #include "generation/backtest.h"
 #include "generation/generation_screens.h"
 #include "shell/bonoloto_app.h"
+#include "shell/chart_panel.h"
 #include "store/history.h"
 
 namespace qv {
@@ -15,10 +16,12 @@ namespace qv {
 void BonoLotoApp::show_ombrel_backtest_window() {
     const std::string game = generator_game(*this);
     std::string report;
+    ChartData chart;
     try {
         const auto draws = load_draws(get_game_filename(game));
         const long long window = get_ombrel_window_count(*this);
         report = build_ombrel_backtest_report(draws, game, backtest_windows(window));
+        chart = backtest_chart(draws, backtest_windows(window));
     } catch (const std::exception &e) {
         show_error(qs(e.what()));
         return;
@@ -32,6 +35,9 @@ void BonoLotoApp::show_ombrel_backtest_window() {
     auto *layout = new QVBoxLayout(win);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
+    auto *chart_panel = new ChartPanel(*this, win);
+    chart_panel->show_charts({chart}, qs(chart_file_name("grafic_caixa", game)));
+    layout->addWidget(chart_panel, 1);
 
     auto *text = new QPlainTextEdit(win);
     text->setObjectName("ombrel_backtest_text");

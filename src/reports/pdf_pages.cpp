@@ -227,25 +227,7 @@ std::string PdfCanvas::finish() {
     return out;
 }
 
-void PdfCanvas::save(const fs::path &path) {
-    const std::string bytes = finish();
-    std::error_code ec;
-    const auto before = fs::status(path, ec);
-    const bool existed = !ec && fs::exists(before);
-    try {
-        atomic_write_text(path, bytes);
-    } catch (const AppError &) {
-        throw;
-    } catch (const std::exception &e) {
-        throw AppError(e.what());
-    }
-    // The replacement is created owner-only; give the export the permissions
-    // the old file had, or those of an ordinary new document.
-    const fs::perms perms = existed ? before.permissions()
-                                    : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                          fs::perms::others_read;
-    fs::permissions(path, perms, ec);
-}
+void PdfCanvas::save(const fs::path &path) { write_export_file(path, finish()); }
 
 // ---------------------------------------------------------------- layout
 

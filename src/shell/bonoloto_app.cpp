@@ -127,7 +127,11 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
               {"button_hover", "#d5e8ef"}, {"accent", "#f0b429"},   {"accent_dark", "#a96f00"},
               {"good", "#16805d"},        {"warn", "#b7791f"},     {"danger", "#a33a3a"},
               {"blue", "#2274a5"},        {"teal", "#148a8a"},     {"violet", "#6f5aa8"},
-              {"soft_blue", "#eef8fc"},   {"soft_gold", "#fff7df"}, {"ink", "#0f2537"}};
+              {"soft_blue", "#eef8fc"},   {"soft_gold", "#fff7df"}, {"ink", "#0f2537"},
+              // Charts: hot warm, cold cool, chance in a quiet grey.
+              {"chart_hot", "#d0553f"},   {"chart_cold", "#2274a5"}, {"chart_other", "#93bfd3"},
+              {"chart_none", "#c8d2dc"},  {"chart_overdue", "#b7791f"}, {"chart_plain", "#4f86a8"},
+              {"chart_observed", "#148a8a"}, {"chart_expected", "#66727e"}};
     root->setObjectName("root");
     root->setAutoFillBackground(true);
     QPalette pal = root->palette();

@@ -222,6 +222,24 @@ void save_json_atomic(const fs::path &path, const Json &data) {
     atomic_write_text(path, to_json_text(data));
 }
 
+void write_export_file(const fs::path &path, const std::string &bytes) {
+    std::error_code ec;
+    const auto before = fs::status(path, ec);
+    const bool existed = !ec && fs::exists(before);
+    try {
+        atomic_write_text(path, bytes);
+    } catch (const AppError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw AppError(e.what());
+    }
+    // The replacement is created owner-only.
+    const fs::perms perms = existed ? before.permissions()
+                                    : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::others_read;
+    fs::permissions(path, perms, ec);
+}
+
 std::string read_file_bytes(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) fail_errno("No s'ha pogut llegir", path, errno ? errno : ENOENT);

@@ -37,6 +37,11 @@ std::optional<fs::path> backup_file(const fs::path &path);
 // content or the whole new one.
 void atomic_write_text(const fs::path &path, const std::string &content);
 
+// Writes an exported document (PDF, PNG) by atomic replacement; a replaced
+// file keeps its permissions, a new one gets those of an ordinary document.
+// Throws AppError.
+void write_export_file(const fs::path &path, const std::string &bytes);
+
 void save_json_atomic(const fs::path &path, const Json &data);
 
 // Reads a whole file as bytes; throws AppError with the system's description.

@@ -18,33 +18,33 @@ Dialogs ScriptedDialogs::make() {
     auto *self = this;
     d.message = [self](MessageKind k, const QString &title, const QString &text, QWidget *parent) {
         const char *kind = k == MessageKind::Error ? "error" : k == MessageKind::Warning ? "warning" : "info";
-        self->events.push_back({kind, s(title), s(text), parent, {}, {}});
+        self->events.push_back({kind, s(title), s(text), parent, {}, {}, {}});
     };
     d.ask_yes_no = [self](const QString &title, const QString &text, QWidget *parent) {
-        self->events.push_back({"yesno", s(title), s(text), parent, {}, {}});
+        self->events.push_back({"yesno", s(title), s(text), parent, {}, {}, {}});
         if (self->yes_no.empty()) return false;
         bool v = self->yes_no.front();
         self->yes_no.pop_front();
         return v;
     };
     d.ask_text = [self](const QString &title, const QString &label, bool, QWidget *parent) -> std::optional<QString> {
-        self->events.push_back({"text", s(title), s(label), parent, {}, {}});
+        self->events.push_back({"text", s(title), s(label), parent, {}, {}, {}});
         if (self->texts.empty()) return std::nullopt;
         auto v = self->texts.front();
         self->texts.pop_front();
         if (!v) return std::nullopt;
         return QString::fromStdString(*v);
     };
-    d.save_file = [self](const QString &title, const QString &dir, const QString &proposed, const QString &,
+    d.save_file = [self](const QString &title, const QString &dir, const QString &proposed, const QString &filter,
                          QWidget *parent) {
-        self->events.push_back({"save", s(title), "", parent, s(dir), s(proposed)});
+        self->events.push_back({"save", s(title), "", parent, s(dir), s(proposed), s(filter)});
         if (self->files.empty()) return QString();
         auto v = self->files.front();
         self->files.pop_front();
         return QString::fromStdString(v);
     };
     d.open_file = [self](const QString &title, const QString &dir, const QString &, QWidget *parent) {
-        self->events.push_back({"open", s(title), "", parent, s(dir), {}});
+        self->events.push_back({"open", s(title), "", parent, s(dir), {}, {}});
         if (self->files.empty()) return QString();
         auto v = self->files.front();
         self->files.pop_front();
@@ -52,7 +52,7 @@ Dialogs ScriptedDialogs::make() {
     };
     d.set_clipboard = [self](const QString &text) {
         self->clipboard = s(text);
-        self->events.push_back({"clipboard", "", s(text), nullptr, {}, {}});
+        self->events.push_back({"clipboard", "", s(text), nullptr, {}, {}, {}});
     };
     return d;
 }

@@ -24,6 +24,7 @@ struct DialogEvent {
     QWidget *parent = nullptr;
     std::string dir;       // file dialogs: the folder they open in
     std::string proposed;  // save dialogs: the proposed file name
+    std::string filter;    // file dialogs: the file types offered
 };
 
 // Records every dialog and answers from queues; an unanswered question gets

@@ -1,0 +1,272 @@
+#include "shell/chart_panel.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPen>
+#include <QScrollArea>
+#include <QStackedBarSeries>
+#include <QToolTip>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <cmath>
+#include <map>
+
+#include "common/error.h"
+#include "common/export_path.h"
+#include "shell/bonoloto_app.h"
+#include "store/data_dir.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int CHART_MIN_HEIGHT = 250;
+
+// A step of 1, 2 or 5 times a power of ten giving about five value ticks;
+// whole numbers when the values are counts.
+double tick_step(double top, int decimals) {
+    const double raw = std::max(top / 5.0, 1e-9);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = magnitude;
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * magnitude >= raw) {
+            step = m * magnitude;
+            break;
+        }
+    return decimals == 0 ? std::max(step, 1.0) : step;
+}
+
+// The legend goes beside the plot when the view is wide and above it when
+// narrow, so the plot keeps its height on the analysis screen.
+class ChartView : public QChartView {
+public:
+    using QChartView::QChartView;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        const bool beside = width() >= 900;
+        chart()->legend()->setAlignment(beside ? Qt::AlignRight : Qt::AlignTop);
+        // One legend width for every chart, so that charts stacked in a panel keep each number in one column.
+        chart()->legend()->setMinimumWidth(beside ? 190 : 0);
+        chart()->legend()->setMaximumWidth(beside ? 190 : QWIDGETSIZE_MAX);
+        QChartView::resizeEvent(event);
+    }
+};
+
+QChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *parent) {
+    auto *chart = new QChart;
+    chart->setTitle(qs(data.title));
+    chart->setTitleFont(helvetica(11, true));
+    chart->setTitleBrush(QColor(app.color("title")));
+    chart->setBackgroundBrush(QColor(app.color("panel")));
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setMargins(QMargins(4, 2, 4, 2));
+    chart->legend()->setAlignment(Qt::AlignTop);
+    chart->legend()->setFont(helvetica(9));
+    chart->legend()->setLabelColor(QColor(app.color("text")));
+
+    const std::vector<std::string> labels = chart_labels(data);
+    std::map<std::string, int> label_index;
+    for (size_t i = 0; i < labels.size(); ++i) label_index[labels[i]] = static_cast<int>(i);
+
+    QAbstractBarSeries *bars = data.grouped ? static_cast<QAbstractBarSeries *>(new QBarSeries)
+                                            : static_cast<QAbstractBarSeries *>(new QStackedBarSeries);
+    bars->setBarWidth(data.grouped ? 0.7 : 0.75);
+    double top = 0;
+    for (const ChartSeries &s : data.series) {
+        // Bars of other series stand at 0 in this set, so a label shows one bar in its series' colour.
+        QList<qreal> values(static_cast<qsizetype>(labels.size()), 0.0);
+        std::vector<QString> tips(labels.size());
+        bool any = false;
+        for (const ChartPoint &p : data.points) {
+            if (p.category != s.name) continue;
+            const int i = label_index[p.label];
+            values[i] = p.value;
+            tips[static_cast<size_t>(i)] = qs(chart_point_text(data, p));
+            top = std::max(top, p.value);
+            any = true;
+        }
+        if (!any) continue;
+        auto *set = new QBarSet(qs(s.name));
+        set->append(values);
+        const QColor colour(app.color(QString::fromStdString(s.color_key)));
+        set->setColor(colour);
+        set->setBorderColor(colour);
+        QObject::connect(set, &QBarSet::hovered, set, [tips](bool status, int index) {
+            if (status && index >= 0 && index < static_cast<int>(tips.size()))
+                QToolTip::showText(QCursor::pos(), tips[static_cast<size_t>(index)]);
+            else
+                QToolTip::hideText();
+        });
+        bars->append(set);
+    }
+    chart->addSeries(bars);
+
+    auto *x = new QBarCategoryAxis;
+    for (const std::string &l : labels) x->append(qs(l));
+    x->setTitleText(qs(data.x_title));
+    x->setTitleFont(helvetica(9));
+    x->setLabelsFont(helvetica(labels.size() > 20 ? 7 : 9));
+    // Two digits fit under a bar even where the axis would cut them to "...".
+    x->setTruncateLabels(false);
+    x->setGridLineVisible(false);
+    chart->addAxis(x, Qt::AlignBottom);
+    bars->attachAxis(x);
+
+    if (data.reference) top = std::max(top, data.reference->value);
+    const double step = tick_step(top, data.value_decimals);
+    auto *y = new QValueAxis;
+    y->setRange(0, std::max(step, std::ceil(top * 1.05 / step) * step));
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(step);
+    y->setLabelFormat(QStringLiteral("%.%1f").arg(data.value_decimals));
+    y->setTitleText(qs(data.y_title));
+    y->setTitleFont(helvetica(9));
+    y->setLabelsFont(helvetica(8));
+    y->setGridLineColor(QColor(app.color("button")));
+    chart->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(y);
+
+    if (data.reference) {
+        // Drawn against a hidden axis whose ends are the outer edges of the first and last bars.
+        auto *line = new QLineSeries;
+        line->setName(qs(data.reference->name));
+        const double right = static_cast<double>(labels.size()) - 0.5;
+        line->append(-0.5, data.reference->value);
+        line->append(right, data.reference->value);
+        QPen pen(QColor(app.color(QString::fromStdString(data.reference->color_key))));
+        pen.setStyle(Qt::DashLine);
+        pen.setWidthF(2);
+        line->setPen(pen);
+        chart->addSeries(line);
+        auto *along = new QValueAxis;
+        along->setRange(-0.5, right);
+        along->setVisible(false);
+        chart->addAxis(along, Qt::AlignBottom);
+        line->attachAxis(along);
+        line->attachAxis(y);
+    }
+
+    auto *view = new ChartView(chart, parent);
+    view->setObjectName("chart_view");
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(CHART_MIN_HEIGHT);
+    view->setAccessibleName(qs(data.title));
+    view->setAccessibleDescription(qs(chart_values_text(data)));
+    return view;
+}
+
+}  // namespace
+
+ChartPanel::ChartPanel(BonoLotoApp &app, QWidget *parent, const QString &placeholder) : QWidget(parent), app_(app) {
+    setObjectName("chart_panel");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
+
+    // Two charts do not fit every screen height: they scroll instead of squeezing.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName("chart_scroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // One whole chart is always in sight.
+    scroll->setMinimumHeight(CHART_MIN_HEIGHT + 10);
+    picture_ = new QWidget;
+    picture_->setObjectName("chart_picture");
+    picture_->setAutoFillBackground(true);
+    QPalette pal = picture_->palette();
+    pal.setColor(QPalette::Window, QColor(app.color("panel")));
+    picture_->setPalette(pal);
+    picture_layout_ = new QVBoxLayout(picture_);
+    picture_layout_->setContentsMargins(4, 4, 4, 4);
+    picture_layout_->setSpacing(4);
+    placeholder_ = new QLabel(placeholder, picture_);
+    placeholder_->setObjectName("chart_placeholder");
+    placeholder_->setFont(helvetica(11));
+    placeholder_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeholder_->setVisible(!placeholder.isEmpty());
+    picture_layout_->addWidget(placeholder_, 1);
+    scroll->setWidget(picture_);
+    layout->addWidget(scroll, 1);
+
+    // Outside the scrolling part, so that it is always in sight; the PNG has it under the charts.
+    note_ = new QLabel(this);
+    note_->setObjectName("chart_note");
+    note_->setWordWrap(true);
+    note_->setFont(helvetica(10));
+    note_->setAutoFillBackground(true);
+    note_->setPalette(pal);
+    note_->setStyleSheet(QStringLiteral("color: %1; padding: 2px 4px;").arg(app.color("text")));
+    note_->hide();
+    layout->addWidget(note_);
+
+    save_ = new QPushButton(QStringLiteral("Desar gràfic"), this);
+    save_->setObjectName("chart_save");
+    save_->setAccessibleName(save_->text());
+    save_->setFont(helvetica(11));
+    save_->setCursor(Qt::PointingHandCursor);
+    save_->setAutoDefault(false);
+    save_->setEnabled(false);
+    layout->addWidget(save_, 0, Qt::AlignLeft);
+    connect(save_, &QPushButton::clicked, this, &ChartPanel::save_picture);
+}
+
+void ChartPanel::show_charts(const std::vector<ChartData> &charts, const QString &file_name, const QString &note) {
+    for (QChartView *old : picture_->findChildren<QChartView *>(Qt::FindDirectChildrenOnly)) {
+        picture_layout_->removeWidget(old);
+        delete old;
+    }
+    for (const ChartData &c : charts) picture_layout_->addWidget(make_chart_view(app_, c, picture_), 1);
+    placeholder_->setVisible(charts.empty());
+    note_->setText(note);
+    note_->setAccessibleName(note);
+    note_->setVisible(!note.isEmpty());
+    file_name_ = file_name;
+    save_->setEnabled(!charts.empty());
+}
+
+QImage ChartPanel::picture_image() const {
+    const QImage charts = picture_->grab().toImage();
+    if (!note_->isVisible()) return charts;
+    const QImage note = note_->grab().toImage();
+    QImage out(std::max(charts.width(), note.width()), charts.height() + note.height(), QImage::Format_RGB32);
+    out.fill(QColor(app_.color("panel")));
+    QPainter painter(&out);
+    painter.drawImage(0, 0, charts);
+    painter.drawImage(0, charts.height(), note);
+    return out;
+}
+
+void ChartPanel::save_picture() {
+    QWidget *over = window();
+    const QString chosen = app_.dialogs.save_file(QStringLiteral("Desar gràfic com a PNG"),
+                                                  qs(EXPORTS_DIR().string()), file_name_,
+                                                  QStringLiteral("PNG (*.png)"), over);
+    if (chosen.isEmpty()) return;
+    const std::string path = with_default_extension(ss(chosen), ".png");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture_image().save(&buffer, "PNG")) {
+        app_.show_error(QStringLiteral("No s'ha pogut preparar el gràfic."), over);
+        return;
+    }
+    try {
+        write_export_file(path, std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    } catch (const AppError &e) {
+        app_.show_error(qs(e.what()), over);
+        return;
+    }
+    app_.show_info(QStringLiteral("Gràfic guardat correctament:\n") + qs(path), over);
+}
+
+}  // namespace qv
