@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <thread>
 #include <vector>
@@ -52,6 +53,10 @@ bool as_nobody(const std::function<bool()> &check) {
 TEST(DataPlaces, FolderIsWritableFollowsThePermissionBits) {
     TempDir t;
     ASSERT_EQ(::chmod(t.path().c_str(), 0755), 0);
+    // The other user needs a way into the temporary folder (a TMPDIR inside
+    // root's home gives none).
+    const bool check_nobody = ::geteuid() == 0 && as_nobody([&] { return ::access(t.path().c_str(), X_OK) == 0; });
+    if (::geteuid() == 0 && !check_nobody) std::cerr << "note: " << t.path() << " is closed to nobody\n";
     struct Case {
         const char *name;
         mode_t mode;
@@ -69,12 +74,12 @@ TEST(DataPlaces, FolderIsWritableFollowsThePermissionBits) {
         const fs::path dir = t / c.name;
         make_dir(dir, c.mode);
         if (c.owned_by_nobody) {
-            if (::geteuid() != 0) continue;
+            if (!check_nobody) continue;
             ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
         } else {
             EXPECT_EQ(folder_is_writable(dir), c.for_owner) << c.name;
         }
-        if (::geteuid() == 0) {
+        if (check_nobody) {
             EXPECT_EQ(as_nobody([&] { return folder_is_writable(dir); }), c.for_nobody) << c.name;
         }
     }
