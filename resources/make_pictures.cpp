@@ -250,7 +250,8 @@ QString icon_svg() {
     return QStringLiteral(
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
                "  <defs>\n"
-               "    <linearGradient id=\"tile\" x1=\"0\" y1=\"%1\" x2=\"0\" y2=\"%2\" gradientUnits=\"userSpaceOnUse\">\n"
+               "    <linearGradient id=\"tile\" x1=\"0\" y1=\"%1\" x2=\"0\" y2=\"%2\" "
+               "gradientUnits=\"userSpaceOnUse\">\n"
                "      <stop offset=\"0\" stop-color=\"%3\"/><stop offset=\"1\" stop-color=\"%4\"/>\n"
                "    </linearGradient>\n"
                "    <radialGradient id=\"ball\" cx=\"%5\" cy=\"%6\" r=\"%7\" gradientUnits=\"userSpaceOnUse\">\n"
@@ -269,8 +270,8 @@ QString icon_svg() {
                "sans-serif\" font-weight=\"bold\" font-size=\"64\" fill=\"#17212b\">7</text>\n"
                "  <rect x=\"%8\" y=\"%9\" width=\"%10\" height=\"%11\" fill=\"%12\"/>\n"
                "</svg>\n")
-               .arg(n(kTile), n(256 - 2 * kTile), n(kTileRadius), n(kBallX), n(kBallY), n(kBallR), n(kDiscR),
-                    n(kBarX), n(kBarY))
+               .arg(n(kTile), n(256 - 2 * kTile), n(kTileRadius), n(kBallX), n(kBallY), n(kBallR), n(kDiscR), n(kBarX),
+                    n(kBarY))
                .arg(n(kBarW), n(kBarH), kGold.name());
 }
 

@@ -182,8 +182,8 @@ DataPlaces choose_data_places(const fs::path &program_dir, const fs::path &share
     DataPlaces places;
     places.resources_dir = installed ? shared_pictures : beside_pictures;
     std::error_code ec;
-    const bool keep_beside = fs::exists(beside_data, ec) ? folder_is_writable(beside_data)
-                                                         : !installed && folder_is_writable(program_dir);
+    const bool keep_beside =
+        fs::exists(beside_data, ec) ? folder_is_writable(beside_data) : !installed && folder_is_writable(program_dir);
     // A relative XDG_DATA_HOME is invalid and ignored, as an empty one.
     fs::path user_data;
     if (!xdg_data_home.empty() && fs::path(xdg_data_home).is_absolute())

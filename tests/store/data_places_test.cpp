@@ -96,8 +96,8 @@ TEST(DataPlaces, ChoiceBetweenTheProgramFolderAndTheUserDataFolder) {
         bool pictures_beside;
         bool installed_share;
         Beside beside;
-        const char *xdg;  // "" unset, "abs" an absolute folder, else as given
-        const char *data;  // "beside", "xdg" or "home"
+        const char *xdg;       // "" unset, "abs" an absolute folder, else as given
+        const char *data;      // "beside", "xdg" or "home"
         const char *pictures;  // "beside" or "share"
     } cases[] = {
         {"portable", 0755, true, false, NO_DATA, "abs", "beside", "beside"},
@@ -244,8 +244,8 @@ TEST(DataPlaces, WritableCopyOfTheProgramKeepsItsOwnFolder) {
     TempDir t;
     const fs::path exe = copy_program(t / "prog");
     const fs::path data = t / "prog" / "dades_bonoloto";
-    const std::string problem = run_until_file(exe, t / "xdg", t / "home", data / "primitiva.txt",
-                                               t / "xdg", t / "log.txt");
+    const std::string problem =
+        run_until_file(exe, t / "xdg", t / "home", data / "primitiva.txt", t / "xdg", t / "log.txt");
     ASSERT_EQ(problem, "");
     EXPECT_TRUE(fs::is_directory(data / "backups"));
     EXPECT_FALSE(fs::exists(t / "xdg"));
