@@ -161,6 +161,7 @@ QChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *pa
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(CHART_MIN_HEIGHT);
     view->setAccessibleName(qs(data.title));
+    view->viewport()->setAccessibleName(qs(data.title));
     view->setAccessibleDescription(qs(chart_values_text(data)));
     return view;
 }
@@ -176,6 +177,7 @@ ChartPanel::ChartPanel(BonoLotoApp &app, QWidget *parent, const QString &placeho
     // Two charts do not fit every screen height: they scroll instead of squeezing.
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName("chart_scroll");
+    scroll->setAccessibleName(QStringLiteral("Gràfics"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // One whole chart is always in sight.

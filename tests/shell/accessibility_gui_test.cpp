@@ -30,7 +30,8 @@ std::vector<std::string> unnamed_controls(const std::string &where) {
             if (w->parentWidget() && qobject_cast<QComboBox *>(w->parentWidget())) continue;
             const QString name = accessible_name(w);
             const std::string id = where + ": " + w->metaObject()->className() + " '" +
-                                   w->objectName().toStdString() + "'";
+                                   w->objectName().toStdString() + "' in " +
+                                   (w->parentWidget() ? w->parentWidget()->metaObject()->className() : "-");
             if (name.trimmed().isEmpty()) {
                 out.push_back(id + " has no accessible name");
                 continue;
