@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "generation/generator_run.h"
 
 namespace qv {
 
@@ -42,10 +43,11 @@ struct Example {
     int box_size;
 };
 
-void add_window_section(std::vector<std::string> &lines, const std::vector<DrawRecord> &draws, long long w) {
+void add_window_section(std::vector<std::string> &lines, const std::vector<DrawRecord> &draws, const BacktestWindow &bw) {
+    const long long w = bw.count;
     const std::size_t h_count = draws.size();
     if (w < 0 || static_cast<unsigned long long>(w) >= h_count) {
-        lines.push_back("FINESTRA " + std::to_string(w) + ": no hi ha prou sorteigs per comprovar-la.");
+        lines.push_back("FINESTRA " + bw.digits + ": no hi ha prou sorteigs per comprovar-la.");
         lines.push_back("");
         return;
     }
@@ -109,7 +111,7 @@ void add_window_section(std::vector<std::string> &lines, const std::vector<DrawR
                "%  | dif. " + fmt("%+5.1f", obs_pct - exp_pct) + " punts";
     };
 
-    lines.push_back("FINESTRA DE " + std::to_string(w) + " SORTEIGS");
+    lines.push_back("FINESTRA DE " + bw.digits + " SORTEIGS");
     lines.push_back(std::string(76, '-'));
     lines.push_back("Casos comprovats: " + std::to_string(n));
     lines.push_back("Mida mitjana caixa NO SORTITS: " + fmt("%.2f", avg_box) + " números");
@@ -163,8 +165,23 @@ std::vector<long long> backtest_windows(long long sorvenc_window) {
     return w;
 }
 
+std::vector<BacktestWindow> backtest_windows(const std::string &typed_window) {
+    const long long count = parse_ombrel_window_count(typed_window);
+    std::vector<BacktestWindow> out;
+    for (long long w : backtest_windows(count))
+        out.push_back({w, w == count ? ombrel_window_digits(typed_window) : std::to_string(w)});
+    return out;
+}
+
 std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
                                          const std::vector<long long> &windows) {
+    std::vector<BacktestWindow> named;
+    for (long long w : windows) named.push_back({w, std::to_string(w)});
+    return build_named_backtest_report(draws, game, named);
+}
+
+std::string build_named_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
+                                        const std::vector<BacktestWindow> &windows) {
     if (draws.empty()) throw AppError("No hi ha sorteigs guardats.");
     std::vector<std::string> lines = {
         "PROVA ESTRATÈGIA SORVENC - CAIXA DE NO SORTITS",
@@ -178,7 +195,7 @@ std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, c
         "no li regalarem cap medalla. L'atzar ja té prou ego. 😄",
         "",
     };
-    for (long long w : windows) add_window_section(lines, draws, w);
+    for (const BacktestWindow &w : windows) add_window_section(lines, draws, w);
     lines.insert(lines.end(), {
         "CONCLUSIÓ CORRECTA",
         "  El sorteig és aleatori. Aquesta prova mesura una regla; no converteix la regla en predicció.",

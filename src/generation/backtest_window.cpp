@@ -17,8 +17,7 @@ void BonoLotoApp::show_ombrel_backtest_window() {
     std::string report;
     try {
         const auto draws = load_draws(get_game_filename(game));
-        const long long window = get_ombrel_window_count(*this);
-        report = build_ombrel_backtest_report(draws, game, backtest_windows(window));
+        report = build_named_backtest_report(draws, game, backtest_windows(get_ombrel_window_text(*this)));
     } catch (const std::exception &e) {
         show_error(qs(e.what()));
         return;

@@ -36,6 +36,9 @@ int parse_generator_count(const std::string &text);
 // The Sorvenc window entry: a whole number of at least 1 (huge ones saturate).
 // Throws AppError with the strategy's two messages.
 long long parse_ombrel_window_count(const std::string &text);
+// The typed window as digits only, so that a number too long for any integer
+// type still reads back as typed in the messages.
+std::string ombrel_window_digits(const std::string &text);
 
 // The one-entry analysis cache the generator shares with the analysis screen
 // (BonoLotoApp::last_analysis and last_analysis_signature).
