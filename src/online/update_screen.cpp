@@ -222,6 +222,7 @@ void BonoLotoApp::show_selae_update_screen() {
                             app->set_status(text);
                         });
                     });
+                    if (r.read_no_day()) throw AppError(update_error_line(game, r.errors.front()));
                 } catch (const std::exception &e) {
                     out.ok = false;
                     out.message = e.what();
