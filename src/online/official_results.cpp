@@ -354,13 +354,19 @@ std::string upper_ascii(std::string s) {
 
 // The part between the results heading and the closing note; the whole text
 // when the page has no such part.
+// Found piece by piece, each the first after the one before: the shortest
+// match of the whole, without retrying every later heading to the end.
 RegexText pools_section(const RegexText &text) {
-    static const Regex re(
-        R"(Los\s+resultados\s+correspondientes.*?son\s+los\s+siguientes\s*:\s*(.*?)Toda\s+la\s+informaci[oó]n\s+oficial)",
-        RX_CASELESS);
-    auto m = re.search(text);
-    if (!m) return text;
-    return RegexText(m->group(1));
+    static const Regex heading(R"(Los\s+resultados\s+correspondientes)", RX_CASELESS);
+    static const Regex opening(R"(son\s+los\s+siguientes\s*:\s*)", RX_CASELESS);
+    static const Regex closing(R"(Toda\s+la\s+informaci[oó]n\s+oficial)", RX_CASELESS);
+    auto h = heading.search(text);
+    if (!h) return text;
+    auto o = opening.search(text, h->end);
+    if (!o) return text;
+    auto c = closing.search(text, o->end);
+    if (!c) return text;
+    return RegexText(text.slice(o->end, c->begin));
 }
 
 std::optional<std::string> summary_quiniela(const RegexText &text) {
