@@ -88,11 +88,13 @@ size_t read_named(std::string_view text, size_t i, std::string &out) {
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // First place at or after `from` where `needle` (lower-case ASCII) stands in
-// any case; npos when none.
+// any case; npos when none. The needle starts with a character that has no
+// case ("<").
 size_t find_caseless(std::string_view text, std::string_view needle, size_t from) {
     if (needle.empty() || text.size() < needle.size()) return std::string_view::npos;
-    for (size_t i = from; i + needle.size() <= text.size(); ++i) {
-        size_t k = 0;
+    for (size_t i = text.find(needle[0], from); i != std::string_view::npos && i + needle.size() <= text.size();
+         i = text.find(needle[0], i + 1)) {
+        size_t k = 1;
         while (k < needle.size() && ascii_lower(text[i + k]) == needle[k]) ++k;
         if (k == needle.size()) return i;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/error.h"
 #include "online/update_texts.h"
 #include "shell/bonoloto_app.h"
 
