@@ -47,7 +47,7 @@ struct SelaeDays {
 
     void set(const std::string &slug, int status, const std::string &body = {}) {
         std::lock_guard<std::mutex> lk(m);
-        replies[slug] = {status, body};
+        replies[slug] = {status, body, {}};
     }
     void redirect(const std::string &slug, const std::string &location) {
         std::lock_guard<std::mutex> lk(m);

@@ -5,6 +5,7 @@
 
 #include "store/data_dir.h"
 #include "common/local_clock.h"
+#include "online/download_test_server.h"
 #include "store/history.h"
 #include "store/selae_test_server.h"
 #include "store/records_window.h"
@@ -387,7 +388,7 @@ TEST(RecordsWindow, UpdateNowWithTheSiteUnreachableWarns) {
     h.app->current_role = "user";
     std::string closed_site;
     {
-        SelaeDayServer gone;
+        LoopbackServer gone;
         closed_site = gone.base();
     }
     ScopedSiteSettings down(ScopedSiteSettings::both_at(closed_site));
