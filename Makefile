@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test package bench clean format format-check
+.PHONY: deps configure build run test package bench fuzz clean format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,5 +33,13 @@ package: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do echo "== $$b"; $$b; done
 
+# The libFuzzer programs (clang, ASan + UBSan) in build-fuzz/fuzz/; the README
+# tells how to run one.
+fuzz: deps
+	@bash scripts/install-deps.sh --fuzz
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIRVELL_FUZZ=ON \
+		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+	@cmake --build build-fuzz --target fuzz -j $(JOBS)
+
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) build-fuzz

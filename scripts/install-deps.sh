@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need,
-# only when some are missing.
+# only when some are missing. With --fuzz: the compiler and runtime of the
+# fuzz programs (make fuzz) instead.
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config python3 clang-format git
@@ -12,6 +13,9 @@ packages=(
   xvfb xauth
   dpkg-dev desktop-file-utils appstream
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages=(clang-14 libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -171,14 +171,22 @@ std::optional<long long> parse_whole_number(std::string_view s) {
     return neg ? -v : v;
 }
 
+// Built anew rather than replaced in place, so that a text full of `from`
+// costs no more than any other.
 std::string replace_all(std::string s, std::string_view from, std::string_view to) {
     if (from.empty()) return s;
-    size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
+    size_t pos = s.find(from);
+    if (pos == std::string::npos) return s;
+    std::string out;
+    out.reserve(s.size());
+    size_t last = 0;
+    for (; pos != std::string::npos; pos = s.find(from, last)) {
+        out.append(s, last, pos - last);
+        out.append(to);
+        last = pos + from.size();
     }
-    return s;
+    out.append(s, last, std::string::npos);
+    return out;
 }
 
 std::string join(const std::vector<std::string> &parts, std::string_view sep) {

@@ -77,6 +77,17 @@ RegexMatch take_match(icu::RegexMatcher &m, const RegexText &text) {
     return r;
 }
 
+// ICU counts time per find; the budget spans every find of one run, so that
+// many finds, each within a limit of its own, cannot add up to hours either.
+struct StepBudget {
+    int64_t left;
+};
+
+UBool spend_step(const void *context, int32_t) {
+    auto *budget = static_cast<StepBudget *>(const_cast<void *>(context));
+    return --budget->left > 0;
+}
+
 }  // namespace
 
 std::optional<RegexMatch> Regex::search(const RegexText &text, int32_t from) const {
@@ -84,6 +95,9 @@ std::optional<RegexMatch> Regex::search(const RegexText &text, int32_t from) con
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(text.unicode(), st));
     if (U_FAILURE(st)) return std::nullopt;
     if (from > text.length()) return std::nullopt;
+    StepBudget budget{step_budget(text.length())};
+    m->setMatchCallback(spend_step, &budget, st);
+    if (U_FAILURE(st)) return std::nullopt;
     if (!m->find(from < 0 ? 0 : from, st) || U_FAILURE(st)) return std::nullopt;
     return take_match(*m, text);
 }
@@ -93,7 +107,12 @@ std::vector<RegexMatch> Regex::find_all(const RegexText &text) const {
     UErrorCode st = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(text.unicode(), st));
     if (U_FAILURE(st)) return out;
+    StepBudget budget{step_budget(text.length())};
+    m->setMatchCallback(spend_step, &budget, st);
+    if (U_FAILURE(st)) return out;
     while (m->find(st) && U_SUCCESS(st)) out.push_back(take_match(*m, text));
+    // A run cut short proves nothing about the rest of the text.
+    if (U_FAILURE(st)) out.clear();
     return out;
 }
 

@@ -11,6 +11,11 @@
 // Regular expressions with Unicode meaning (ICU): \d is any decimal digit, \s
 // any white space (a no-break space included), case-insensitive matching folds
 // "Ñ" to "ñ", and look-behind and lazy quantifiers work. Patterns are UTF-8.
+//
+// Every run has a budget of match steps in proportion to the text's length,
+// so that no pattern meeting hostile outside text can hold a thread: a run
+// that spends it finds nothing (search gives nothing, find_all and
+// replace_all behave as if there were no match at all).
 namespace qv {
 
 enum RegexFlags : unsigned {
@@ -63,6 +68,10 @@ public:
     std::vector<RegexMatch> find_all(std::string_view text) const { return find_all(RegexText(text)); }
     // Every match replaced by `literal` (no group references).
     std::string replace_all(std::string_view text, std::string_view literal) const;
+
+    // The budget of a run over `length` UTF-16 units, in ICU's time units
+    // (each about ten thousand steps of the match engine).
+    static int64_t step_budget(int32_t length) { return 256 + length / 2048; }
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "generation/generator_run.h"
 
 namespace qv {
 
@@ -85,10 +86,11 @@ std::optional<BacktestWindow> run_backtest_window(const std::vector<DrawRecord> 
 
 namespace {
 
-void add_window_section(std::vector<std::string> &lines, const std::vector<DrawRecord> &draws, long long w) {
-    const auto run = run_backtest_window(draws, w);
+void add_window_section(std::vector<std::string> &lines, const std::vector<DrawRecord> &draws,
+                        const NamedBacktestWindow &named) {
+    const auto run = run_backtest_window(draws, named.count);
     if (!run) {
-        lines.push_back("FINESTRA " + std::to_string(w) + ": no hi ha prou sorteigs per comprovar-la.");
+        lines.push_back("FINESTRA " + named.digits + ": no hi ha prou sorteigs per comprovar-la.");
         lines.push_back("");
         return;
     }
@@ -115,7 +117,7 @@ void add_window_section(std::vector<std::string> &lines, const std::vector<DrawR
                "%  | dif. " + fmt("%+5.1f", obs_pct - exp_pct) + " punts";
     };
 
-    lines.push_back("FINESTRA DE " + std::to_string(w) + " SORTEIGS");
+    lines.push_back("FINESTRA DE " + named.digits + " SORTEIGS");
     lines.push_back(std::string(76, '-'));
     lines.push_back("Casos comprovats: " + std::to_string(n));
     lines.push_back("Mida mitjana caixa NO SORTITS: " + fmt("%.2f", avg_box) + " números");
@@ -169,8 +171,23 @@ std::vector<long long> backtest_windows(long long sorvenc_window) {
     return w;
 }
 
+std::vector<NamedBacktestWindow> backtest_windows(const std::string &typed_window) {
+    const long long count = parse_ombrel_window_count(typed_window);
+    std::vector<NamedBacktestWindow> out;
+    for (long long w : backtest_windows(count))
+        out.push_back({w, w == count ? ombrel_window_digits(typed_window) : std::to_string(w)});
+    return out;
+}
+
 std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
                                          const std::vector<long long> &windows) {
+    std::vector<NamedBacktestWindow> named;
+    for (long long w : windows) named.push_back({w, std::to_string(w)});
+    return build_named_backtest_report(draws, game, named);
+}
+
+std::string build_named_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
+                                        const std::vector<NamedBacktestWindow> &windows) {
     if (draws.empty()) throw AppError("No hi ha sorteigs guardats.");
     std::vector<std::string> lines = {
         "PROVA ESTRATÈGIA SORVENC - CAIXA DE NO SORTITS",
@@ -184,7 +201,7 @@ std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, c
         "no li regalarem cap medalla. L'atzar ja té prou ego. 😄",
         "",
     };
-    for (long long w : windows) add_window_section(lines, draws, w);
+    for (const NamedBacktestWindow &w : windows) add_window_section(lines, draws, w);
     lines.insert(lines.end(), {
         "CONCLUSIÓ CORRECTA",
         "  El sorteig és aleatori. Aquesta prova mesura una regla; no converteix la regla en predicció.",

@@ -45,11 +45,26 @@ struct BacktestWindow {
 // Nothing when the history has no more draws than the window.
 std::optional<BacktestWindow> run_backtest_window(const std::vector<DrawRecord> &draws, long long window);
 
+// A window of the report and the digits its headings name it by: a typed
+// window too long for any integer keeps the digits typed.
+struct NamedBacktestWindow {
+    long long count = 0;
+    std::string digits;
+};
+
+// The windows for the Sorvenc window as typed on the generator screen: 4, 5,
+// 6 and that window, as above. Fails with the strategy's messages when the
+// text is no whole number of at least 1.
+std::vector<NamedBacktestWindow> backtest_windows(const std::string &typed_window);
+
 // The back-test of the not-drawn box over `draws` (oldest first), one section
 // per window in the order given. Fails with "No hi ha sorteigs guardats." on
 // an empty history.
 std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
                                          const std::vector<long long> &windows = {4, 5, 6});
+// The same with each window named by its digits.
+std::string build_named_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
+                                        const std::vector<NamedBacktestWindow> &windows);
 
 // "Encerts dins la caixa: observat i esperat": per window that has cases, the
 // report's average hits ("Observat") beside the chance expectation.

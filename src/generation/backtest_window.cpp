@@ -19,9 +19,11 @@ void BonoLotoApp::show_ombrel_backtest_window() {
     ChartData chart;
     try {
         const auto draws = load_draws(get_game_filename(game));
-        const long long window = get_ombrel_window_count(*this);
-        report = build_ombrel_backtest_report(draws, game, backtest_windows(window));
-        chart = backtest_chart(draws, backtest_windows(window));
+        const auto windows = backtest_windows(get_ombrel_window_text(*this));
+        report = build_named_backtest_report(draws, game, windows);
+        std::vector<long long> counts;
+        for (const auto &w : windows) counts.push_back(w.count);
+        chart = backtest_chart(draws, counts);
     } catch (const std::exception &e) {
         show_error(qs(e.what()));
         return;

@@ -33,6 +33,8 @@ std::string generator_game(BonoLotoApp &app);
 // The Sorvenc window typed on the generator screen; throws AppError with the
 // strategy's messages when it is not a whole number of at least 1.
 long long get_ombrel_window_count(BonoLotoApp &app);
+// The Sorvenc window exactly as typed.
+std::string get_ombrel_window_text(BonoLotoApp &app);
 void refresh_generator_pool_preview(BonoLotoApp &app);
 void run_generator(BonoLotoApp &app);
 // The results box's report as the exports take it: "" for the placeholder.

@@ -18,15 +18,6 @@ std::vector<int> sorted_unique(std::vector<int> v) {
     return v;
 }
 
-// The typed window as digits only, so that a number too long for any integer
-// type still reads back as typed in the message.
-std::string window_digits(const std::string &text) {
-    std::string t = trim_ws(text);
-    if (!t.empty() && t[0] == '+') t.erase(0, 1);
-    const size_t first = t.find_first_not_of('0');
-    return first == std::string::npos ? "0" : t.substr(first);
-}
-
 std::vector<DrawRecord> load_game(const std::string &game) {
     auto draws = load_draws(get_game_filename(game));
     if (draws.empty()) throw AppError("No hi ha sorteigs guardats de " + game + ".");
@@ -89,6 +80,13 @@ int parse_generator_count(const std::string &text) {
     return static_cast<int>(*v);
 }
 
+std::string ombrel_window_digits(const std::string &text) {
+    std::string t = trim_ws(text);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    const size_t first = t.find_first_not_of('0');
+    return first == std::string::npos ? "0" : t.substr(first);
+}
+
 long long parse_ombrel_window_count(const std::string &text) {
     auto v = parse_whole_number(trim_ws(text));
     if (!v)
@@ -112,8 +110,8 @@ std::shared_ptr<const AnalysisResult> build_ombrel_analysis(const std::string &g
     const auto draws = load_game(game);
     const long long window = parse_ombrel_window_count(window_text);
     if (window > static_cast<long long>(draws.size()))
-        throw AppError("Estratègia Sorvenc: has demanat " + window_digits(window_text) + " sorteigs, però només n'hi ha " +
-                       std::to_string(draws.size()) + " guardats de " + game + ".");
+        throw AppError("Estratègia Sorvenc: has demanat " + ombrel_window_digits(window_text) +
+                       " sorteigs, però només n'hi ha " + std::to_string(draws.size()) + " guardats de " + game + ".");
     return analyse_and_cache(draws, game, window, cache);
 }
 

@@ -37,6 +37,9 @@ int parse_generator_count(const std::string &text);
 // The Sorvenc window entry: a whole number of at least 1 (huge ones saturate).
 // Throws AppError with the strategy's two messages.
 long long parse_ombrel_window_count(const std::string &text);
+// The typed window as digits only, so that a number too long for any integer
+// type still reads back as typed in the messages.
+std::string ombrel_window_digits(const std::string &text);
 
 // Classic sources: the cached analysis of `game` while the history is
 // unchanged, whatever its window; otherwise a new one over the last

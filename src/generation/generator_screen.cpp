@@ -163,6 +163,11 @@ long long get_ombrel_window_count(BonoLotoApp &app) {
     return parse_ombrel_window_count(u.ombrel_window_var ? ss(u.ombrel_window_var->text()) : std::string());
 }
 
+std::string get_ombrel_window_text(BonoLotoApp &app) {
+    auto &u = ui(app);
+    return u.ombrel_window_var ? ss(u.ombrel_window_var->text()) : std::string();
+}
+
 void refresh_generator_pool_preview(BonoLotoApp &app) {
     auto &u = ui(app);
     if (!u.generator_pool_field) return;

@@ -151,7 +151,8 @@ std::string _decode_body(const std::string &bytes, const std::string &content_ty
     return decode_with(bytes, "UTF-8", &known);
 }
 
-std::string _download_with_headers(const std::string &url, const HttpHeaders &headers, int timeout) {
+std::string _download_with_headers(const std::string &url, const HttpHeaders &headers, int timeout,
+                                   std::string *final_url) {
     init_curl_once();
     if (timeout < 1) timeout = 1;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
@@ -215,17 +216,22 @@ std::string _download_with_headers(const std::string &url, const HttpHeaders &he
         const std::string head = "HTTP " + std::to_string(code);
         throw DownloadError(t.reason.empty() ? head : head + ": " + t.reason, static_cast<int>(code), t.reason);
     }
+    if (final_url) {
+        const char *effective = nullptr;
+        curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+        *final_url = effective ? effective : url;
+    }
     const char *content_type = nullptr;
     curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &content_type);
     return _decode_body(t.body, content_type ? content_type : "");
 }
 
-std::string _download_public_page(const std::string &url, int timeout) {
+std::string _download_public_page(const std::string &url, int timeout, std::string *final_url) {
     return _download_with_headers(url,
                                   {{"User-Agent", SELAE_USER_AGENT()},
                                    {"Accept-Language", "es-ES,es;q=0.9"},
                                    {"Accept", "text/html,application/xhtml+xml"}},
-                                  timeout);
+                                  timeout, final_url);
 }
 
 std::string _download_public_page_with_agent(const std::string &url, const std::string &user_agent, int timeout) {

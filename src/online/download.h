@@ -28,12 +28,14 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 // followed to http/https addresses only; certificates are checked. The body
 // is decoded by the charset of its Content-Type (UTF-8 when there is none or
 // it is unknown), broken bytes becoming U+FFFD. Throws DownloadError.
+// `final_url`, when given, receives the address the last redirect led to.
 std::string _download_with_headers(const std::string &url, const HttpHeaders &headers,
-                                   int timeout = DEFAULT_DOWNLOAD_TIMEOUT);
+                                   int timeout = DEFAULT_DOWNLOAD_TIMEOUT, std::string *final_url = nullptr);
 
 // The page download of the history updater: SELAE_USER_AGENT and the page
 // headers.
-std::string _download_public_page(const std::string &url, int timeout = DEFAULT_DOWNLOAD_TIMEOUT);
+std::string _download_public_page(const std::string &url, int timeout = DEFAULT_DOWNLOAD_TIMEOUT,
+                                  std::string *final_url = nullptr);
 
 // The download of the result readers, with the given user agent.
 std::string _download_public_page_with_agent(const std::string &url, const std::string &user_agent,

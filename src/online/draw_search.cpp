@@ -142,9 +142,9 @@ std::string _draw_search_url(const SelaeGame &cfg, CivilDate start, CivilDate en
 }
 
 Json _parse_draw_search_answer(std::string_view body, const std::string &game) {
-    static const Regex pre(R"(<pre[^>]*>(.*?)</pre>)", RX_CASELESS | RX_DOTALL);
     std::string text = trim_ws(body);
-    if (auto m = pre.search(text)) text = trim_ws(_html_unescape(m->group(1)));
+    if (auto pre = _find_html_element(text, "pre"))
+        text = trim_ws(_html_unescape(std::string_view(text).substr(pre->content_begin, pre->content_end - pre->content_begin)));
     if (text.rfind('[', 0) != 0) {
         size_t open = text.find('[');
         size_t close = text.rfind(']');

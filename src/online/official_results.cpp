@@ -354,13 +354,19 @@ std::string upper_ascii(std::string s) {
 
 // The part between the results heading and the closing note; the whole text
 // when the page has no such part.
+// Found piece by piece, each the first after the one before: the shortest
+// match of the whole, without retrying every later heading to the end.
 RegexText pools_section(const RegexText &text) {
-    static const Regex re(
-        R"(Los\s+resultados\s+correspondientes.*?son\s+los\s+siguientes\s*:\s*(.*?)Toda\s+la\s+informaci[oó]n\s+oficial)",
-        RX_CASELESS);
-    auto m = re.search(text);
-    if (!m) return text;
-    return RegexText(m->group(1));
+    static const Regex heading(R"(Los\s+resultados\s+correspondientes)", RX_CASELESS);
+    static const Regex opening(R"(son\s+los\s+siguientes\s*:\s*)", RX_CASELESS);
+    static const Regex closing(R"(Toda\s+la\s+informaci[oó]n\s+oficial)", RX_CASELESS);
+    auto h = heading.search(text);
+    if (!h) return text;
+    auto o = opening.search(text, h->end);
+    if (!o) return text;
+    auto c = closing.search(text, o->end);
+    if (!c) return text;
+    return RegexText(text.slice(o->end, c->begin));
 }
 
 std::optional<std::string> summary_quiniela(const RegexText &text) {
@@ -418,8 +424,13 @@ std::optional<std::string> summary_quintuple(const RegexText &text) {
 
 }  // namespace
 
+namespace {
+std::string compact_plain_text(const std::string &plain, size_t max_chars);
+}  // namespace
+
 std::string _selae_result_summary(const std::string &game, std::string_view source) {
-    const RegexText text(_html_to_plain_text(source));
+    const std::string plain = _html_to_plain_text(source);
+    const RegexText text(plain);
     std::optional<std::string> rule;
     if (game == "Bonoloto" || game == "La Primitiva")
         rule = summary_six_with_extras(text);
@@ -438,37 +449,63 @@ std::string _selae_result_summary(const std::string &game, std::string_view sour
     else if (game == "Lotería Nacional")
         rule = summary_loteria_nacional(text);
     if (rule) return *rule;
-    return _compact_official_text(source);
+    return compact_plain_text(plain, 520);
 }
 
 // ---------------------------------------------------------------- compaction
 
 std::string _compact_official_text(std::string_view source, size_t max_chars) {
-    static const std::vector<std::u32string> starts = {U"En el sorteo de ", U"En el sorteo del ",
-                                                       U"La combinación ganadora ", U"Combinación ganadora ",
-                                                       U"1er Premio ", U"Primer Premio "};
-    static const std::vector<std::u32string> ends = {
-        U" Toda la información oficial", U" Categorías ", U" Premios de ", U" Ver tabla de premios",
-        U" Apuestas recibidas", U" Recaudación:", U" Escrutinio ", U" Histórico de resultados",
-        U" Sorteos siguientes", U" Disponible paraAndroid", U" Contacto 900", U" Ventajas de jugar"};
+    return compact_plain_text(_html_to_plain_text(source), max_chars);
+}
+
+namespace {
+
+// The compaction of a page already turned into plain text.
+// Whether more than `n` characters stand before byte `at` of UTF-8 text.
+bool more_chars_than(const std::string &text, size_t at, size_t n) {
+    size_t count = 0;
+    for (size_t i = 0; i < at && count <= n; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+    return count > n;
+}
+
+// Searches the UTF-8 bytes: the same places as in the characters, found by
+// the library's fast search.
+std::string compact_plain_text(const std::string &plain, size_t max_chars) {
+    static const std::vector<std::string> starts = {"En el sorteo de ", "En el sorteo del ",
+                                                    "La combinación ganadora ", "Combinación ganadora ",
+                                                    "1er Premio ", "Primer Premio "};
+    static const std::vector<std::string> ends = {
+        " Toda la información oficial", " Categorías ", " Premios de ", " Ver tabla de premios",
+        " Apuestas recibidas", " Recaudación:", " Escrutinio ", " Histórico de resultados",
+        " Sorteos siguientes", " Disponible paraAndroid", " Contacto 900", " Ventajas de jugar"};
     static const Regex heading(R"((?:resultados|premios mayores)\s+del\s+)", RX_CASELESS);
 
-    std::u32string text = utf8_to_u32(_html_to_plain_text(source));
-    size_t start = std::u32string::npos;
+    std::string text = plain;
+    size_t start = std::string::npos;
     for (const auto &s : starts) start = std::min(start, text.find(s));
-    if (start != std::u32string::npos) {
+    if (start != std::string::npos) {
         text.erase(0, start);
     } else {
-        const RegexText t(u32_to_utf8(text));
-        if (auto m = heading.search(t); m && m->begin > 0) text = utf8_to_u32(t.slice(m->begin, t.length()));
+        const RegexText t(text);
+        if (auto m = heading.search(t); m && m->begin > 0) text = t.slice(m->begin, t.length());
     }
-    size_t end = std::u32string::npos;
-    for (const auto &e : ends) {
-        size_t at = text.find(e);
-        if (at != std::u32string::npos && at > 20) end = std::min(end, at);
+    // Every end starts with a space, which plain text is full of: a search
+    // that skips ahead by the pattern's length.
+    using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
+    static const std::vector<Searcher> end_searchers = [] {
+        std::vector<Searcher> v;
+        for (const auto &e : ends) v.emplace_back(e.begin(), e.end());
+        return v;
+    }();
+    size_t end = std::string::npos;
+    for (const Searcher &e : end_searchers) {
+        const auto found = std::search(text.cbegin(), text.cend(), e);
+        const size_t at = found == text.cend() ? std::string::npos : static_cast<size_t>(found - text.cbegin());
+        if (at != std::string::npos && more_chars_than(text, at, 20)) end = std::min(end, at);
     }
-    if (end != std::u32string::npos) text.erase(end);
-    std::string out = trim_ws(u32_to_utf8(text));
+    if (end != std::string::npos) text.erase(end);
+    std::string out = trim_ws(text);
     for (std::string_view phrase : {std::string_view("Loterías y Apuestas del Estado"),
                                     std::string_view("Loterías y Apuestas")})
         out = replace_all(out, phrase, " ");
@@ -488,6 +525,8 @@ std::string _compact_official_text(std::string_view source, size_t max_chars) {
     }
     return out;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------- fetching
 

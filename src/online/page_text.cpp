@@ -1,13 +1,10 @@
 #include "online/page_text.h"
 
 #include <unicode/locid.h>
-#include <unicode/regex.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <memory>
 
-#include "common/error.h"
 #include "common/text.h"
 
 namespace qv {
@@ -88,37 +85,41 @@ size_t read_named(std::string_view text, size_t i, std::string &out) {
     return 0;
 }
 
-std::unique_ptr<icu::RegexPattern> compile_pattern(const char *pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    UParseError perr;
-    std::unique_ptr<icu::RegexPattern> re(icu::RegexPattern::compile(
-        icu::UnicodeString::fromUTF8(pattern), UREGEX_CASE_INSENSITIVE | UREGEX_DOTALL, perr, status));
-    if (U_FAILURE(status)) throw AppError(std::string("Expressió regular no vàlida: ") + u_errorName(status));
-    return re;
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// First place at or after `from` where `needle` (lower-case ASCII) stands in
+// any case; npos when none. The needle starts with a character that has no
+// case ("<").
+size_t find_caseless(std::string_view text, std::string_view needle, size_t from) {
+    if (needle.empty() || text.size() < needle.size()) return std::string_view::npos;
+    for (size_t i = text.find(needle[0], from); i != std::string_view::npos && i + needle.size() <= text.size();
+         i = text.find(needle[0], i + 1)) {
+        size_t k = 1;
+        while (k < needle.size() && ascii_lower(text[i + k]) == needle[k]) ++k;
+        if (k == needle.size()) return i;
+    }
+    return std::string_view::npos;
 }
 
-// Compiled once; a compiled pattern is immutable and shared by threads.
-const icu::RegexPattern &script_pattern() {
-    static const std::unique_ptr<icu::RegexPattern> re = compile_pattern("<script.*?>.*?</script>");
-    return *re;
-}
-
-const icu::RegexPattern &style_pattern() {
-    static const std::unique_ptr<icu::RegexPattern> re = compile_pattern("<style.*?>.*?</style>");
-    return *re;
-}
-
-// Removes every element matched by `pattern`, leaving one space for each.
-std::string replace_elements(const std::string &source, const icu::RegexPattern &pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(source.data(), static_cast<int32_t>(source.size())));
-    std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(text, status));
-    icu::UnicodeString replaced;
-    if (U_SUCCESS(status)) replaced = m->replaceAll(icu::UnicodeString(u" "), status);
-    if (U_FAILURE(status)) throw AppError(std::string("No s'ha pogut llegir la pàgina: ") + u_errorName(status));
+// Every element `name` replaced by one space.
+std::string remove_elements(const std::string &source, std::string_view name) {
     std::string out;
-    replaced.toUTF8String(out);
+    out.reserve(source.size());
+    size_t pos = 0;
+    while (auto e = _find_html_element(source, name, pos)) {
+        out.append(source, pos, e->begin - pos);
+        out.push_back(' ');
+        pos = e->end;
+    }
+    out.append(source, pos, std::string::npos);
+    return out;
+}
+
+// Broken UTF-8 becomes U+FFFD, as the reading always did.
+std::string valid_utf8(std::string_view source) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(source.data(), static_cast<int32_t>(source.size())))
+        .toUTF8String(out);
     return out;
 }
 
@@ -184,10 +185,27 @@ std::string _html_unescape(std::string_view text) {
     return out;
 }
 
+std::optional<HtmlElement> _find_html_element(std::string_view text, std::string_view name, size_t from) {
+    const std::string open = "<" + std::string(name);
+    const std::string close = "</" + std::string(name) + ">";
+    const size_t begin = find_caseless(text, open, from);
+    if (begin == std::string_view::npos) return std::nullopt;
+    // No ">" after this "<name" means none after any later one either.
+    const size_t gt = text.find('>', begin + open.size());
+    if (gt == std::string_view::npos) return std::nullopt;
+    HtmlElement e;
+    e.begin = begin;
+    e.content_begin = gt + 1;
+    const size_t closing = find_caseless(text, close, e.content_begin);
+    e.content_end = closing == std::string_view::npos ? text.size() : closing;
+    e.end = closing == std::string_view::npos ? text.size() : closing + close.size();
+    return e;
+}
+
 std::string _html_to_plain_text(std::string_view source) {
-    std::string text(source);
-    text = replace_elements(text, script_pattern());
-    text = replace_elements(text, style_pattern());
+    std::string text = valid_utf8(source);
+    text = remove_elements(text, "script");
+    text = remove_elements(text, "style");
     text = replace_tags(text);
     text = _html_unescape(text);
     return join(split_ws(text), " ");

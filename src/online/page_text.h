@@ -21,7 +21,22 @@ std::string _html_unescape(std::string_view text);
 
 // One line of plain text from an HTML page: script and style elements and
 // every tag become a space, references are decoded, white space runs become
-// one space and the ends are trimmed.
+// one space and the ends are trimmed. Time linear in the page's size.
 std::string _html_to_plain_text(std::string_view source);
+
+// Byte offsets of one element of an HTML text.
+struct HtmlElement {
+    size_t begin = 0;          // the "<" of the start tag
+    size_t content_begin = 0;  // after the start tag's ">"
+    size_t content_end = 0;    // the "<" of the closing tag, or the end of the text
+    size_t end = 0;            // after the closing tag, or the end of the text
+};
+
+// The first element `name` (lower-case ASCII) at or after `from`, as the
+// shortest match of "<name.*?>(.*?)</name>" (any case) gives it, found in one
+// forward pass: the start tag ends at its first ">", the content at the
+// first closing tag after it, and an element never closed runs to the end of
+// the text. Nothing when no "<name" is followed by a ">".
+std::optional<HtmlElement> _find_html_element(std::string_view text, std::string_view name, size_t from = 0);
 
 }  // namespace qv

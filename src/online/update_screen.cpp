@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "common/error.h"
 #include "online/update_texts.h"
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
@@ -224,6 +225,7 @@ void BonoLotoApp::show_selae_update_screen() {
                             app->set_status(text);
                         });
                     });
+                    if (r.read_no_day()) throw AppError(update_error_line(game, r.errors.front()));
                 } catch (const std::exception &e) {
                     out.ok = false;
                     out.message = e.what();

@@ -87,15 +87,38 @@ DrawRecord _parse_selae_draw_page(std::string_view source, Day expected_day) {
     return DrawRecord{format_dmy(expected_day), numbers};
 }
 
+namespace {
+
+// The path of an address, without trailing slashes.
+std::string address_path(const std::string &url) {
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : url.find('/', start + 3);
+    if (start == std::string::npos) return {};
+    std::string path = url.substr(start, url.find_first_of("?#", start) - start);
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+bool _is_same_day_address(const std::string &requested, const std::string &final_url) {
+    return address_path(requested) == address_path(final_url);
+}
+
 DayOutcome _fetch_one_selae_day(const std::string &game, Day day) {
+    const std::string url = _selae_result_url(game, day);
     std::string page;
+    std::string final_url;
     try {
-        page = _download_public_page(_selae_result_url(game, day));
+        page = _download_public_page(url, DEFAULT_DOWNLOAD_TIMEOUT, &final_url);
     } catch (const DownloadError &e) {
         if (e.status == 404 || e.status == 410) return {"no_draw", std::nullopt, {}};
         if (e.status != 0) return {"error", std::nullopt, "HTTP " + std::to_string(e.status)};
         return {"error", std::nullopt, e.what()};
     }
+    // Sent on to another day's page, as a site may do for a day without a
+    // draw: that page's numbers are not this day's.
+    if (!_is_same_day_address(url, final_url)) return {"no_draw", std::nullopt, {}};
     try {
         return {"ok", _parse_selae_draw_page(page, day), {}};
     } catch (const AppError &e) {

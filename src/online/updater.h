@@ -22,6 +22,11 @@ struct UpdateResult {
     // "{dd/mm/yyyy}: {message}" per failed day, in the order the days finished.
     std::vector<std::string> errors;
     std::string latest;  // newest stored date after the run, or "-"
+
+    // Days were due and every one of them failed (site unreachable, every
+    // answer an error): the run learnt nothing about them, so it is no
+    // proof that the history is current. `errors.front()` says why.
+    bool read_no_day() const { return checked > 0 && errors.size() >= static_cast<size_t>(checked); }
 };
 
 // What reading one day gave: "ok" with the draw, "no_draw", or "error" with
@@ -40,6 +45,10 @@ std::string _selae_result_url(const std::string &game, Day day);
 bool _selae_is_draw_day(const std::string &game, Day day);
 // The draw of `expected_day` read from a result page; fails with a message.
 DrawRecord _parse_selae_draw_page(std::string_view source, Day expected_day);
+// Whether the address a download ended at, after redirects, is still the
+// page of the day asked for: scheme, host, query, fragment and trailing
+// slashes aside, the same path.
+bool _is_same_day_address(const std::string &requested, const std::string &final_url);
 DayOutcome _fetch_one_selae_day(const std::string &game, Day day);
 
 // The update itself; the caller holds SELAE_UPDATE_LOCK.

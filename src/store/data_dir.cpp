@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,39 +71,33 @@ std::string backup_stamp() {
     return buf;
 }
 
-// Copies bytes, then the source's permission bits and access/modification times.
-void copy_with_metadata(const fs::path &from, const fs::path &to) {
+// Copies bytes into `out` (open, empty, named `to`), then the source's
+// permission bits and access/modification times; closes `out`. On failure
+// `to` is removed.
+void copy_with_metadata(const fs::path &from, int out, const fs::path &to) {
+    auto fail = [&](const char *what, const fs::path &where, int err, int in) {
+        if (in >= 0) ::close(in);
+        ::close(out);
+        ::unlink(to.c_str());
+        fail_errno(what, where, err);
+    };
     struct stat st {};
-    if (::stat(from.c_str(), &st) != 0) fail_errno("No s'ha pogut llegir", from, errno);
+    if (::stat(from.c_str(), &st) != 0) fail("No s'ha pogut llegir", from, errno, -1);
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) fail_errno("No s'ha pogut llegir", from, errno);
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        int e = errno;
-        ::close(in);
-        fail_errno("No s'ha pogut crear la còpia", to, e);
-    }
+    if (in < 0) fail("No s'ha pogut llegir", from, errno, -1);
     char buf[1 << 16];
     for (;;) {
         ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int e = errno;
-            ::close(in);
-            ::close(out);
-            ::unlink(to.c_str());
-            fail_errno("No s'ha pogut llegir", from, e);
+            fail("No s'ha pogut llegir", from, errno, in);
         }
         if (n == 0) break;
         for (ssize_t off = 0; off < n;) {
             ssize_t w = ::write(out, buf + off, static_cast<size_t>(n - off));
             if (w < 0) {
                 if (errno == EINTR) continue;
-                int e = errno;
-                ::close(in);
-                ::close(out);
-                ::unlink(to.c_str());
-                fail_errno("No s'ha pogut escriure la còpia", to, e);
+                fail("No s'ha pogut escriure la còpia", to, errno, in);
             }
             off += w;
         }
@@ -118,7 +113,8 @@ void copy_with_metadata(const fs::path &from, const fs::path &to) {
     }
 }
 
-void rotate_backups(const std::string &name) {
+// Deletes the oldest copies of `name` until at most `keep` remain.
+void rotate_backups(const std::string &name, size_t keep) {
     std::error_code ec;
     std::vector<std::pair<fs::file_time_type, fs::path>> copies;
     const std::string prefix = name + ".";
@@ -133,7 +129,7 @@ void rotate_backups(const std::string &name) {
         copies.emplace_back(t, entry.path());
     }
     std::sort(copies.begin(), copies.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    for (size_t i = MAX_BACKUPS_PER_FILE; i < copies.size(); ++i) {
+    for (size_t i = keep; i < copies.size(); ++i) {
         std::error_code rec;
         fs::remove(copies[i].second, rec);  // an undeletable copy waits for the next backup
     }
@@ -241,16 +237,29 @@ std::optional<fs::path> backup_file(const fs::path &path) {
     if (!fs::exists(path, ec)) return std::nullopt;
     create_dirs(BACKUP_DIR());
     const std::string name = path.filename().string();
-    fs::path target;
+    // The copy is made under a name no rotation or person takes for a
+    // backup, and gets its final name only once whole: a process killed
+    // half way leaves no partial ".bak".
+    std::string tmpl = (BACKUP_DIR() / (".quirvell_" + name + "_XXXXXX.tmp")).string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemps(buf.data(), 4);  // exclusive, owner-only
+    if (fd < 0) fail_errno("No s'ha pogut crear la còpia a", BACKUP_DIR(), errno);
+    const fs::path tmp(buf.data());
+    copy_with_metadata(path, fd, tmp);
+    // Room is made before the new copy arrives, so that at no moment more
+    // than the allowed number of copies stand.
+    rotate_backups(name, MAX_BACKUPS_PER_FILE - 1);
     // Two copies within one microsecond must not overwrite each other.
     for (int attempt = 0;; ++attempt) {
-        target = BACKUP_DIR() / (name + "." + backup_stamp() + ".bak");
-        if (!fs::exists(target, ec)) break;
-        if (attempt > 1000) fail_errno("No s'ha pogut crear la còpia", target, EEXIST);
+        const fs::path target = BACKUP_DIR() / (name + "." + backup_stamp() + ".bak");
+        if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+        const int e = errno;
+        if (e != EEXIST || attempt > 1000) {
+            ::unlink(tmp.c_str());
+            fail_errno("No s'ha pogut crear la còpia", target, e);
+        }
     }
-    copy_with_metadata(path, target);
-    rotate_backups(name);
-    return target;
 }
 
 void atomic_write_text(const fs::path &path, const std::string &content) {

@@ -22,6 +22,7 @@ RecordsUpdateOutcome worker_one(const std::string &game) {
     RecordsUpdateOutcome out;
     try {
         const UpdateResult result = update_game_from_selae(game);  // waits for SELAE_UPDATE_LOCK itself
+        if (result.read_no_day()) throw AppError(result.errors.front());
         out.ok = true;
         out.added = result.added;
         out.latest = result.latest;

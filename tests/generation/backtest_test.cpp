@@ -199,6 +199,29 @@ TEST(Backtest, WindowListAndExtraSection) {
                          "FINESTRA 100000000000: no hi ha prou sorteigs per comprovar-la."));
 }
 
+// Headings name a typed window by the digits typed, even past any integer.
+TEST(Backtest, TypedWindowKeepsItsDigitsInTheHeadings) {
+    std::vector<DrawRecord> draws;
+    for (int i = 0; i < 12; ++i) draws.push_back({date_of(i), {i + 1, i + 9, i + 17, i + 25, i + 33, i + 38}});
+    struct Case {
+        std::string typed;
+        std::string line;
+    } cases[] = {
+        {"99999999999999999999", "FINESTRA 99999999999999999999: no hi ha prou sorteigs per comprovar-la."},
+        {" +000123456789012345678901 ", "FINESTRA 123456789012345678901: no hi ha prou sorteigs per comprovar-la."},
+        {"0010", "FINESTRA DE 10 SORTEIGS"},
+    };
+    for (const auto &c : cases) {
+        const auto windows = backtest_windows(c.typed);
+        ASSERT_EQ(windows.size(), 4u) << c.typed;
+        EXPECT_EQ(windows[0].digits, "4");
+        EXPECT_TRUE(has_line(build_named_backtest_report(draws, "Bonoloto", windows), c.line)) << c.typed;
+    }
+    // The window equal to a fixed one adds nothing; bad text fails as the strategy says.
+    EXPECT_EQ(backtest_windows("5").size(), 3u);
+    for (const char *bad : {"", "abc", "0", "-3"}) EXPECT_THROW(backtest_windows(std::string(bad)), AppError) << bad;
+}
+
 TEST(Backtest, EmptyHistoryFails) {
     try {
         build_ombrel_backtest_report({}, "Bonoloto", {4, 5, 6});

@@ -12,8 +12,8 @@ TEST(PageText, HtmlToPlainText) {
         {"<p>05&nbsp;-&nbsp;12</p>", "05 - 12"},
         {"x <script type=\"t\">var s = '<b>'; document.write('</div>');</script> after", "x after"},
         {"<SCRIPT>a</Script>b<style media=x>p{}\n</STYLE>c", "b c"},
-        // Only a complete element goes: an unclosed script loses its tag alone.
-        {"<script>never closed <i>x</i>", "never closed x"},
+        // An element never closed runs to the end of the page.
+        {"<script>never closed <i>x</i>", ""},
         {"a < b > c", "a c"},
         {"1 < 2 and still", "1 < 2 and still"},
         {"x<>y", "x<>y"},

@@ -124,7 +124,7 @@ TEST_F(UpdateScreenTest, ProgressFollowsTheDaysAndA404AddsNoLine) {
 }
 
 TEST_F(UpdateScreenTest, SevenFailedDaysListSixAndAnEllipsis) {
-    history("Bonoloto", 7);
+    history("Bonoloto", 8);  // the eighth day has no draw (404), so the run read a day
     for (int back = 0; back < 7; ++back) days.set(selae_slug(days_before(today, back)), 500, "x");
     open();
     choose("Bonoloto");
@@ -132,7 +132,7 @@ TEST_F(UpdateScreenTest, SevenFailedDaysListSixAndAnEllipsis) {
     ASSERT_TRUE(wait_for_message());
     const auto box = h.dialogs->messages().back();
     EXPECT_EQ(box.kind, "info");
-    const std::string head = "Bonoloto: 0 sorteigs nous · últim guardat " + format_dmy(days_before(today, 7)) +
+    const std::string head = "Bonoloto: 0 sorteigs nous · últim guardat " + format_dmy(days_before(today, 8)) +
                              "\n\nIncidències (7):\n";
     ASSERT_EQ(box.text.substr(0, head.size()), head);
     const auto lines = split_lines(box.text.substr(head.size()));
@@ -164,6 +164,29 @@ TEST_F(UpdateScreenTest, FailureKeepsLabelsAndCache) {
     EXPECT_EQ(latest("selae_latest_bonoloto"), before);
     EXPECT_TRUE(h.app->last_analysis_signature.has_value());
     EXPECT_EQ(load_draws(BONOLOTO_FILE()).size(), 2u);  // the first game's draws were saved
+}
+
+// A run that read no day (every answer an error) is a failed update, not
+// "0 sorteigs nous".
+TEST_F(UpdateScreenTest, EveryDayFailingIsAFailure) {
+    history("Bonoloto", 2);
+    for (int back = 0; back < 2; ++back) days.set(selae_slug(days_before(today, back)), 503, "x");
+    mark_cache();
+    open();
+    choose("Bonoloto");
+    h.click("Actualitzar ara");
+    ASSERT_TRUE(wait_for_message());
+    const auto box = h.dialogs->messages().back();
+    EXPECT_EQ(box.kind, "error");
+    EXPECT_EQ(box.title, "No s'ha pogut actualitzar");
+    // The first day to finish, either of the two.
+    const std::string first_day = box.text.substr(0, std::string("Bonoloto - dd/mm/yyyy").size());
+    EXPECT_TRUE(first_day == "Bonoloto - " + format_dmy(today) ||
+                first_day == "Bonoloto - " + format_dmy(days_before(today, 1)))
+        << box.text;
+    EXPECT_EQ(box.text, update_failure_text(first_day + ": HTTP 503"));
+    EXPECT_EQ(progress_text(), "No s'ha pogut completar l'actualització.");
+    EXPECT_TRUE(h.app->last_analysis_signature.has_value());
 }
 
 TEST_F(UpdateScreenTest, LeavingDuringAnUpdateLetsItFinishSilently) {

@@ -236,6 +236,65 @@ TEST_F(UpdaterTest, NetworkDownGivesOneErrorLinePerDayAndKeepsTheFile) {
     ASSERT_EQ(r.errors.size(), 2u);
     for (const auto &e : r.errors) EXPECT_GT(e.size(), std::string("09/03/2025: ").size()) << e;
     EXPECT_EQ(read_text(BONOLOTO_FILE()), "08/03/2025 1 2 3 4 5 6\n");
+    // Nothing was read: the run proves nothing about the days it asked for.
+    EXPECT_TRUE(r.read_no_day());
+}
+
+TEST_F(UpdaterTest, ARunReadsNoDayOnlyWhenEveryDueDayFailed) {
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, std::string>> replies;  // 09, 10 and 11 March
+        bool read_no_day;
+    } cases[] = {
+        {"every answer an error", {{500, "x"}, {503, "x"}, {200, "<p>sense resultat</p>"}}, true},
+        {"one day read", {{500, "x"}, {200, day_page("1 - 2 - 3 - 4 - 5 - 6")}, {503, "x"}}, false},
+        {"one day without a draw", {{500, "x"}, {404, ""}, {503, "x"}}, false},
+    };
+    for (const auto &c : cases) {
+        write_history("Bonoloto", "08/03/2025 1 2 3 4 5 6\n");
+        for (int i = 0; i < 3; ++i)
+            days.set(selae_slug(ymd(2025, 3, 9 + static_cast<unsigned>(i))), c.replies[i].first, c.replies[i].second);
+        const auto r = update_game_from_selae("Bonoloto", {}, ymd(2025, 3, 11));
+        EXPECT_EQ(r.checked, 3) << c.what;
+        EXPECT_EQ(r.read_no_day(), c.read_no_day) << c.what;
+    }
+    // Nothing due is no failure.
+    write_history("Bonoloto", "11/03/2025 1 2 3 4 5 6\n");
+    EXPECT_FALSE(update_game_from_selae("Bonoloto", {}, ymd(2025, 3, 11)).read_no_day());
+}
+
+// A day sent on to another day's page has no draw of its own; a redirect to
+// the same day's page still reads.
+TEST_F(UpdaterTest, ADayRedirectedToAnotherDaysPageHasNoDraw) {
+    write_history("Bonoloto", "05/03/2025 1 2 3 4 5 6\n");
+    const std::string path = "/es/bonoloto/resultados/bonoloto-resultados-del-";
+    days.set("06-de-marzo-de-2025", 200, day_page("2 - 7 - 13 - 20 - 23 - 41"));
+    days.redirect("07-de-marzo-de-2025", path + "06-de-marzo-de-2025");
+    days.redirect("08-de-marzo-de-2025", srv.base() + path + "08-de-marzo-de-2025/");
+    days.set("08-de-marzo-de-2025/", 200, day_page("8 - 9 - 10 - 11 - 12 - 13"));
+    const auto r = update_game_from_selae("Bonoloto", {}, ymd(2025, 3, 8));
+    EXPECT_EQ(r.checked, 3);
+    EXPECT_EQ(r.added, 2);
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_EQ(read_text(BONOLOTO_FILE()),
+              "05/03/2025 1 2 3 4 5 6\n06/03/2025 2 7 13 20 23 41\n08/03/2025 8 9 10 11 12 13\n");
+}
+
+TEST(UpdaterPages, SameDayAddressesIgnoreSchemeHostQueryAndTrailingSlash) {
+    const std::string asked = "http://127.0.0.1:8080/es/bonoloto/resultados/bonoloto-resultados-del-07-de-marzo-de-2025";
+    struct Case {
+        std::string final_url;
+        bool same;
+    } cases[] = {
+        {asked, true},
+        {"https://127.0.0.1/es/bonoloto/resultados/bonoloto-resultados-del-07-de-marzo-de-2025", true},
+        {asked + "/", true},
+        {asked + "?origen=web#r", true},
+        {"http://127.0.0.1:8080/es/bonoloto/resultados/bonoloto-resultados-del-06-de-marzo-de-2025", false},
+        {"http://127.0.0.1:8080/es/bonoloto/resultados", false},
+        {"http://127.0.0.1:8080/", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(_is_same_day_address(asked, c.final_url), c.same) << c.final_url;
 }
 
 // An add-draw and an import started while an update holds the lock wait for

@@ -35,6 +35,7 @@ struct SelaeDays {
     struct Reply {
         int status = 200;
         std::string body;
+        std::string location;  // sent on there when set
     };
     std::mutex m;
     std::condition_variable cv;
@@ -46,7 +47,11 @@ struct SelaeDays {
 
     void set(const std::string &slug, int status, const std::string &body = {}) {
         std::lock_guard<std::mutex> lk(m);
-        replies[slug] = {status, body};
+        replies[slug] = {status, body, {}};
+    }
+    void redirect(const std::string &slug, const std::string &location) {
+        std::lock_guard<std::mutex> lk(m);
+        replies[slug] = {302, {}, location};
     }
     void hold(const std::string &slug) {
         std::lock_guard<std::mutex> lk(m);
@@ -79,6 +84,7 @@ struct SelaeDays {
                 return;
             }
             res.status = it->second.status;
+            if (!it->second.location.empty()) res.set_header("Location", it->second.location);
             res.set_content(it->second.body, "text/html; charset=utf-8");
         };
         srv.server.Get(R"(/es/bonoloto/resultados/bonoloto-resultados-del-(.+))", handler);

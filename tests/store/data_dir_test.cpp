@@ -207,3 +207,40 @@ TEST(DataDir, KilledWriterLeavesOldOrNewContent) {
         ASSERT_TRUE(now == text_a || now == text_b) << "round " << round << ": " << now.size() << " bytes";
     }
 }
+
+// A process killed while it copies a file into the backups leaves only whole
+// copies, never more than twenty of them.
+TEST(DataDir, KilledBackupLeavesNoTornCopyAndAtMostTwenty) {
+    TempBaseDir base;
+    std::string big;
+    for (int i = 0; big.size() < 6u * 1024 * 1024; ++i) big += std::to_string(i) + " 1 2 3 4 5 6\n";
+    write_text(BONOLOTO_FILE(), big);
+    for (int round = 0; round < 14; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) {
+                try {
+                    backup_file(BONOLOTO_FILE());
+                } catch (...) {
+                    ::_exit(3);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 + round * 5));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        size_t copies = 0;
+        for (const auto &e : entries(BACKUP_DIR())) {
+            const std::string n = e.string();
+            if (n.rfind("bonoloto.txt.", 0) != 0 || n.size() < 4 || n.substr(n.size() - 4) != ".bak") continue;
+            ++copies;
+            ASSERT_EQ(fs::file_size(BACKUP_DIR() / e), big.size()) << "round " << round << ": " << n;
+        }
+        ASSERT_LE(copies, static_cast<size_t>(MAX_BACKUPS_PER_FILE)) << "round " << round;
+    }
+    // The copies made before the kills are real backups.
+    EXPECT_GT(count_with_prefix(BACKUP_DIR(), "bonoloto.txt."), 0u);
+}

@@ -10,6 +10,7 @@
 #include "store/data_dir.h"
 #include "common/local_clock.h"
 #include "online/updater.h"
+#include "online/download_test_server.h"
 #include "store/history.h"
 #include "store/selae_test_server.h"
 #include "store/records_window.h"
@@ -454,6 +455,37 @@ TEST(RecordsWindow, UpdateNowWithoutHistoryWarns) {
     EXPECT_EQ(w->update_label()->text().toStdString(), "No s'ha pogut actualitzar ara");
     EXPECT_TRUE(w->update_button()->isEnabled());
     EXPECT_EQ(w->update_button()->text().toStdString(), "Actualitzar ara");
+}
+
+// A site that refuses every connection is no "Al dia": the window warns with
+// the first day's failure.
+TEST(RecordsWindow, UpdateNowWithTheSiteUnreachableWarns) {
+    AppHarness h;
+    h.app->current_role = "user";
+    std::string closed_site;
+    {
+        LoopbackServer gone;
+        closed_site = gone.base();
+    }
+    ScopedSiteSettings down(ScopedSiteSettings::both_at(closed_site));
+    const Day today = local_today();
+    write_text(BONOLOTO_FILE(), format_dmy(Day{std::chrono::sys_days(today) - std::chrono::days(2)}) + " 1 2 3 4 5 6\n");
+    h.app->show_records_window("Bonoloto");
+    RecordsWindow *w = records_window();
+    ASSERT_TRUE(w);
+    h.click("Actualitzar ara");
+    ASSERT_TRUE(wait_until([&] { return !h.dialogs->messages().empty(); }));
+    const DialogEvent e = h.dialogs->messages().back();
+    EXPECT_EQ(e.kind, "warning");
+    EXPECT_EQ(e.title, "Actualització SELAE");
+    const std::string head = "No s'ha pogut actualitzar Bonoloto:\n";
+    const std::string tail = "\n\nEs mantenen intactes els registres que ja tens.";
+    ASSERT_GT(e.text.size(), head.size() + tail.size() + 12) << e.text;
+    EXPECT_EQ(e.text.substr(0, head.size()), head);
+    EXPECT_EQ(e.text.substr(e.text.size() - tail.size()), tail);
+    EXPECT_EQ(e.text[head.size() + 10], ':') << e.text;  // "dd/mm/yyyy: {why}"
+    EXPECT_EQ(w->update_label()->text().toStdString(), "No s'ha pogut actualitzar ara");
+    EXPECT_TRUE(w->update_button()->isEnabled());
 }
 
 TEST(RecordsWindow, UpdateNowWhenCurrentAndWithNewDraws) {
