@@ -1,6 +1,7 @@
 // The analysis over the full real Bonoloto history (9,361 draws). The
 // generator's pool preview runs it on every keystroke, so both the default
-// window and the whole history must stay far under a millisecond.
+// window and the whole history must stay far under a millisecond. The whole
+// history of made-up histories of 10k, 100k and 1M draws shows how it grows.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "analysis/combo_features.h"
 #include "store/history.h"
+#include "synthetic_history.h"
 
 namespace {
 
@@ -26,6 +28,16 @@ void BM_calculate_analysis(benchmark::State &state) {
     state.counters["draws"] = static_cast<double>(draws.size());
 }
 BENCHMARK(BM_calculate_analysis)->Arg(5)->Arg(9361)->Unit(benchmark::kMicrosecond);
+
+void BM_whole_history_analysis(benchmark::State &state) {
+    const auto draws = qv::bench::synthetic_draws(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto r = qv::calculate_analysis(draws, "Bonoloto", state.range(0));
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["draws"] = static_cast<double>(draws.size());
+}
+BENCHMARK(BM_whole_history_analysis)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The weighted generator scores many candidates per generation.
 void BM_combo_strategy_score(benchmark::State &state) {

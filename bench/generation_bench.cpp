@@ -1,28 +1,27 @@
-// The two generators at their heaviest, beside a bare loop over the same
-// choices with the same balance test.
+// The two generators at their heaviest, beside a tight loop over the same
+// choices with the same balance test, and the avoid set over long histories.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
-#include <set>
 #include <vector>
 
 #include "analysis/combo_features.h"
 #include "common/random.h"
+#include "generation/combo_set.h"
 #include "generation/sorvenc_generator.h"
 #include "generation/strategy_generator.h"
 #include "store/history.h"
+#include "synthetic_history.h"
 
 namespace {
 
 const std::filesystem::path kHistory = std::filesystem::path(QV_BENCH_FIXTURES) / "bonoloto_history.txt";
 
 // Every real Bonoloto draw (9,361): the classic sources never return one.
-const std::set<std::vector<int>> &avoid_set() {
-    static const std::set<std::vector<int>> avoid = [] {
-        std::set<std::vector<int>> s;
-        for (const auto &d : qv::load_draws(kHistory)) s.insert(d.numbers);
-        return s;
-    }();
+const qv::ComboSet &avoid_set() {
+    static const qv::ComboSet avoid = qv::combo_set_of_draws(qv::load_draws(kHistory));
     return avoid;
 }
 
@@ -53,25 +52,63 @@ qv::ComboProfile none_pass() {
     return p;
 }
 
-// The reference: all C(49,6) choices in order, each tested for balance.
-void BM_bare_balance_loop(benchmark::State &state, const qv::ComboProfile &profile) {
+// The default profile: 5,350,381 of the choices pass.
+qv::ComboProfile defaults() { return {}; }
+
+// The reference: all C(49,6) choices in order, each put through the full
+// balance test, written as tightly as plain code allows: the counts the test
+// needs are kept in fixed arrays and updated as each number is added, and
+// nothing is allocated. It prunes nothing; skipping branches is the
+// generator's own idea.
+struct Tally {
+    int odd = 0, low = 0, sum = 0, pairs = 0, top_decade = 0, top_ending = 0;
+};
+
+template <int Depth>
+void tight_level(const qv::ComboProfile &p, int from, int first, const Tally &t, std::array<int, 5> &decade,
+                 std::array<int, 10> &ending, long &passed) {
+    for (int n = from; n <= 49 - (5 - Depth); ++n) {
+        Tally u = t;
+        u.odd += n & 1;
+        u.low += n <= 24;
+        u.sum += n;
+        u.pairs += n == from && Depth > 0;  // `from` is the previous number + 1
+        const int d = (n - 1) / 10, e = n % 10;
+        u.top_decade = std::max(u.top_decade, ++decade[static_cast<size_t>(d)]);
+        u.top_ending = std::max(u.top_ending, ++ending[static_cast<size_t>(e)]);
+        const int lowest = Depth == 0 ? n : first;
+        if constexpr (Depth == 5) {
+            if (u.odd >= p.min_odd && u.odd <= p.max_odd && u.low >= p.min_low && u.low <= p.max_low &&
+                u.sum >= p.min_sum && u.sum <= p.max_sum && u.top_decade <= p.max_same_decade &&
+                u.top_ending <= p.max_same_ending && n - lowest >= p.min_span && u.pairs <= p.max_consecutive_pairs)
+                ++passed;
+        } else {
+            tight_level<Depth + 1>(p, n + 1, lowest, u, decade, ending, passed);
+        }
+        --decade[static_cast<size_t>(d)];
+        --ending[static_cast<size_t>(e)];
+    }
+}
+
+long tight_balance_loop(const qv::ComboProfile &profile) {
     long passed = 0;
-    std::vector<int> c(6);
+    std::array<int, 5> decade{};
+    std::array<int, 10> ending{};
+    tight_level<0>(profile, 1, 0, Tally{}, decade, ending, passed);
+    return passed;
+}
+
+void BM_tight_balance_loop(benchmark::State &state, const qv::ComboProfile &profile) {
+    long passed = 0;
     for (auto _ : state) {
-        passed = 0;
-        for (c[0] = 1; c[0] <= 44; ++c[0])
-            for (c[1] = c[0] + 1; c[1] <= 45; ++c[1])
-                for (c[2] = c[1] + 1; c[2] <= 46; ++c[2])
-                    for (c[3] = c[2] + 1; c[3] <= 47; ++c[3])
-                        for (c[4] = c[3] + 1; c[4] <= 48; ++c[4])
-                            for (c[5] = c[4] + 1; c[5] <= 49; ++c[5])
-                                if (qv::combo_is_balanced(c, profile)) ++passed;
+        passed = tight_balance_loop(profile);
         benchmark::DoNotOptimize(passed);
     }
     state.counters["balanced"] = static_cast<double>(passed);
 }
-BENCHMARK_CAPTURE(BM_bare_balance_loop, few_pass, few_pass())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_bare_balance_loop, none_pass, none_pass())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_tight_balance_loop, few_pass, few_pass())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_tight_balance_loop, none_pass, none_pass())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_tight_balance_loop, defaults, defaults())->Unit(benchmark::kMillisecond);
 
 // Source "tots", 20 columns, every real draw avoided.
 void BM_strategy_worst_case(benchmark::State &state, const qv::ComboProfile &profile) {
@@ -116,5 +153,17 @@ void BM_sorvenc_30_box(benchmark::State &state) {
     state.counters["box"] = static_cast<double>(box.size());
 }
 BENCHMARK(BM_sorvenc_30_box)->Arg(200)->Arg(219)->Unit(benchmark::kMillisecond);
+
+// The classic generator's avoid set from a made-up history of 10k, 100k and
+// 1M draws: it must grow with the history, no faster.
+void BM_avoid_set(benchmark::State &state) {
+    const auto draws = qv::bench::synthetic_draws(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto set = qv::combo_set_of_draws(draws);
+        benchmark::DoNotOptimize(set);
+    }
+    state.counters["draws"] = static_cast<double>(draws.size());
+}
+BENCHMARK(BM_avoid_set)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

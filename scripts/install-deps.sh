@@ -3,8 +3,8 @@
 # only when some are missing.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config python3
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libboost-math-dev
+  build-essential cmake pkg-config python3 clang-format git
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libboost-math-dev qt6-translations-l10n
   libcurl4-openssl-dev libhpdf-dev nlohmann-json3-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   poppler-utils libpoppler-cpp-dev

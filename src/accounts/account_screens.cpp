@@ -201,8 +201,10 @@ void AccountsScreens::create_first_admin(BonoLotoApp &app) {
         setup_name->setFocus();
         return;
     }
-    if (code_point_count(password) < static_cast<size_t>(MIN_PASSWORD_LENGTH)) {
-        app.show_warning(QStringLiteral("La contrasenya ha de tenir com a mínim 4 caràcters."));
+    try {
+        check_new_password(password);
+    } catch (const AccountRuleError &e) {
+        app.show_warning(qs(e.what()));
         setup_password->setFocus();
         return;
     }
@@ -221,8 +223,7 @@ void AccountsScreens::create_first_admin(BonoLotoApp &app) {
         return;
     }
     app.accounts = fresh;
-    app.current_role = "admin";
-    app.current_account_name = created.name;
+    app.login(created.name, "admin");
     app.show_info(QStringLiteral("Administrador creat: ") + qs(created.name));
     app.show_admin_menu();
 }
@@ -299,8 +300,7 @@ void AccountsScreens::login(BonoLotoApp &app) {
         login_password->setFocus();
         return;
     }
-    app.current_role = account->role;
-    app.current_account_name = account->name;
+    app.login(account->name, account->role);
     if (account->role == "admin")
         app.show_admin_menu();
     else
@@ -487,8 +487,10 @@ void AccountsScreens::change_selected_password(BonoLotoApp &app) {
                                             QStringLiteral("Nova contrasenya per a ") + qs(*name) + ":", true, app.root);
     if (!first) return;
     const std::string password = ss(*first);
-    if (code_point_count(password) < static_cast<size_t>(MIN_PASSWORD_LENGTH)) {
-        app.show_warning(QStringLiteral("La contrasenya ha de tenir com a mínim 4 caràcters."));
+    try {
+        check_new_password(password);
+    } catch (const AccountRuleError &e) {
+        app.show_warning(qs(e.what()));
         return;
     }
     const auto second = app.dialogs.ask_text(QStringLiteral("Repetir contrasenya"),
@@ -497,29 +499,18 @@ void AccountsScreens::change_selected_password(BonoLotoApp &app) {
         app.show_warning(QStringLiteral("Les dues contrasenyes no coincideixen."));
         return;
     }
-    std::vector<Account> updated = app.accounts;
-    const std::string key = casefold(*name);
     bool changed = false;
-    for (Account &a : updated) {
-        if (casefold(a.name) != key) continue;
-        auto [salt, hash] = make_password_data(password);
-        a.salt = salt;
-        a.password_hash = hash;
-        changed = true;
-        break;
-    }
-    if (!changed) {
-        refresh(app, std::nullopt);
-        return;
-    }
     try {
-        save_accounts(updated);
+        changed = change_account_password(app.accounts, *name, password);
     } catch (const AppError &e) {
         app.show_error(qs(e.what()));
         refresh(app, *name);
         return;
     }
-    app.accounts = std::move(updated);
+    if (!changed) {
+        refresh(app, std::nullopt);
+        return;
+    }
     app.show_info(QStringLiteral("Contrasenya canviada: ") + qs(*name));
     refresh(app, *name);
 }
@@ -530,34 +521,26 @@ void AccountsScreens::delete_selected(BonoLotoApp &app) {
         app.show_warning(QStringLiteral("Tria primer un compte."));
         return;
     }
-    const std::string key = casefold(*name);
-    if (app.current_account_name && casefold(*app.current_account_name) == key) {
-        app.show_warning(QStringLiteral("No pots donar de baixa el compte amb què has entrat."));
-        return;
-    }
-    const Account *account = find_account(app.accounts, *name);
-    const std::string role = account ? account->role : std::string("user");
-    size_t admins = 0;
-    for (const Account &a : app.accounts)
-        if (a.role == "admin") ++admins;
-    if (role == "admin" && admins <= 1) {
-        app.show_warning(QStringLiteral("Ha de quedar com a mínim un administrador."));
+    std::string role;
+    try {
+        role = account_removal_role(app.accounts, *name, app.current_account_name);
+    } catch (const AccountRuleError &e) {
+        app.show_warning(qs(e.what()));
         return;
     }
     if (!app.ask_yes_no(QStringLiteral("Confirmar baixa"),
                         QStringLiteral("Vols donar de baixa ") + qs(*name) + " (" + qs(role_name(role)) + ")?"))
         return;
-    std::vector<Account> updated;
-    for (const Account &a : app.accounts)
-        if (casefold(a.name) != key) updated.push_back(a);
     try {
-        save_accounts(updated);
+        remove_account(app.accounts, *name, app.current_account_name);
+    } catch (const AccountRuleError &e) {
+        app.show_warning(qs(e.what()));
+        return;
     } catch (const AppError &e) {
         app.show_error(qs(e.what()));
         refresh(app, *name);
         return;
     }
-    app.accounts = std::move(updated);
     refresh(app, std::nullopt);
 }
 

@@ -186,13 +186,53 @@ Account add_account(std::vector<Account> &accounts, std::string_view name, std::
     if (clean_name.empty()) throw AppError("Cal escriure un nom.");
     if (clean_role != "user" && clean_role != "admin") throw AppError("Tipus de compte no vàlid.");
     if (find_account(accounts, clean_name)) throw AppError("Ja existeix un compte amb aquest nom.");
-    if (code_point_count(password) < static_cast<size_t>(MIN_PASSWORD_LENGTH))
-        throw AppError("La contrasenya ha de tenir com a mínim 4 caràcters.");
+    if (code_point_count(password) < static_cast<size_t>(MIN_PASSWORD_LENGTH)) throw AppError(SHORT_PASSWORD_TEXT);
     auto [salt, hash] = make_password_data(password);
     Account a{clean_name, clean_role, salt, hash};
     accounts.push_back(a);
     save_accounts(accounts);
     return a;
+}
+
+void check_new_password(std::string_view password) {
+    if (code_point_count(password) < static_cast<size_t>(MIN_PASSWORD_LENGTH))
+        throw AccountRuleError(SHORT_PASSWORD_TEXT);
+}
+
+bool change_account_password(std::vector<Account> &accounts, std::string_view name, std::string_view new_password) {
+    check_new_password(new_password);
+    std::vector<Account> updated = accounts;
+    const std::string key = casefold(name);
+    auto it = std::find_if(updated.begin(), updated.end(), [&](const Account &a) { return casefold(a.name) == key; });
+    if (it == updated.end()) return false;
+    auto [salt, hash] = make_password_data(new_password);
+    it->salt = salt;
+    it->password_hash = hash;
+    save_accounts(updated);
+    accounts = std::move(updated);
+    return true;
+}
+
+std::string account_removal_role(const std::vector<Account> &accounts, std::string_view name,
+                                 const std::optional<std::string> &current_account_name) {
+    const std::string key = casefold(name);
+    if (current_account_name && casefold(*current_account_name) == key) throw AccountRuleError(REMOVE_SELF_TEXT);
+    const Account *account = find_account(accounts, name);
+    const std::string role = account ? account->role : std::string("user");
+    const auto admins = std::count_if(accounts.begin(), accounts.end(), [](const Account &a) { return a.role == "admin"; });
+    if (role == "admin" && admins <= 1) throw AccountRuleError(LAST_ADMIN_TEXT);
+    return role;
+}
+
+void remove_account(std::vector<Account> &accounts, std::string_view name,
+                    const std::optional<std::string> &current_account_name) {
+    account_removal_role(accounts, name, current_account_name);
+    const std::string key = casefold(name);
+    std::vector<Account> updated;
+    for (const Account &a : accounts)
+        if (casefold(a.name) != key) updated.push_back(a);
+    save_accounts(updated);
+    accounts = std::move(updated);
 }
 
 std::string role_name(std::string_view role) { return role == "admin" ? "Administrador" : "Usuari"; }

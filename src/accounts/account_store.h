@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/error.h"
+
 namespace qv {
 
 struct Account {
@@ -43,6 +45,35 @@ const Account *find_account(const std::vector<Account> &accounts, std::string_vi
 // Checks, appends and saves; throws AppError with the first failing rule's message.
 Account add_account(std::vector<Account> &accounts, std::string_view name, std::string_view password,
                     std::string_view role);
+
+// A rule the person broke (shown as a warning); AppError alone is a failure
+// of the system (shown as an error).
+class AccountRuleError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+inline constexpr const char *SHORT_PASSWORD_TEXT = "La contrasenya ha de tenir com a mínim 4 caràcters.";
+inline constexpr const char *REMOVE_SELF_TEXT = "No pots donar de baixa el compte amb què has entrat.";
+inline constexpr const char *LAST_ADMIN_TEXT = "Ha de quedar com a mínim un administrador.";
+
+// Throws AccountRuleError when `password` is too short.
+void check_new_password(std::string_view password);
+
+// Gives the account `name` a new salt and hash and saves the list; `accounts`
+// changes only once the file is written. False when no such account exists.
+bool change_account_password(std::vector<Account> &accounts, std::string_view name, std::string_view new_password);
+
+// The role of the account that `remove_account` would remove; throws
+// AccountRuleError when the rules forbid it (the signed-in account, the last
+// administrator), in that order.
+std::string account_removal_role(const std::vector<Account> &accounts, std::string_view name,
+                                 const std::optional<std::string> &current_account_name);
+
+// Checks as account_removal_role, removes and saves; `accounts` changes only
+// once the file is written.
+void remove_account(std::vector<Account> &accounts, std::string_view name,
+                    const std::optional<std::string> &current_account_name);
 
 std::string role_name(std::string_view role);
 

@@ -12,6 +12,7 @@
 #include "common/export_path.h"
 #include "common/text.h"
 #include "reports/reports_screens.h"
+#include "analysis/analysis_run.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
@@ -59,6 +60,7 @@ void BonoLotoApp::show_analysis_screen() {
     h->addWidget(count_label);
     auto *count_entry = new QLineEdit(QString::number(DEFAULT_ANALYSIS_WINDOW), row);
     count_entry->setObjectName("analysis_count");
+    count_entry->setAccessibleName(QStringLiteral("Últims sorteigs a analitzar"));
     count_entry->setFont(helvetica(11));
     count_entry->setAlignment(Qt::AlignCenter);
     count_entry->setFixedWidth(chars_wide(count_entry->font(), 10) + 12);
@@ -84,9 +86,11 @@ void BonoLotoApp::show_analysis_screen() {
 
     auto *tabs = new QTabWidget(f);
     tabs->setObjectName("analysis_tabs");
+    tabs->setAccessibleName(QStringLiteral("Anàlisi"));
     tabs->setFont(helvetica(11));
     auto *summary = new QTextEdit;
     summary->setObjectName("analysis_summary");
+    summary->setAccessibleName(QStringLiteral("Resum"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(11);
@@ -100,6 +104,7 @@ void BonoLotoApp::show_analysis_screen() {
 
     auto *table = new QTableWidget(0, 3);
     table->setObjectName("analysis_table");
+    table->setAccessibleName(QStringLiteral("Taula"));
     table->setHorizontalHeaderLabels(
         {QStringLiteral("Número"), QStringLiteral("Freq. finestra"), QStringLiteral("Puntuació estratègia")});
     style_table(table);
@@ -148,31 +153,16 @@ void BonoLotoApp::show_analysis_screen() {
 void run_analysis(BonoLotoApp &app) {
     AnalysisScreens &ui = *app.analysis_ui;
     const std::string game = ss(ui.game);
-    std::vector<DrawRecord> draws;
-    try {
-        draws = load_draws(get_game_filename(game));
-    } catch (const AppError &e) {
-        app.show_error(qs(e.what()));
+    const AnalysisRunOutcome out =
+        run_analysis_for(game, ui.count_entry ? ss(ui.count_entry->text()) : std::string(),
+                         AnalysisCache{app.last_analysis, app.last_analysis_signature});
+    if (!out.error.empty()) {
+        app.show_error(qs(out.error));
         return;
     }
-    // The history comes first: with no draws the window text is not even read.
-    if (draws.empty()) {
-        app.show_error(qs(no_draws_message(game)));
-        return;
-    }
-    const auto window = parse_analysis_window(ui.count_entry ? ss(ui.count_entry->text()) : std::string());
-    if (!window) {
-        app.show_error(QString::fromUtf8(INVALID_WINDOW_MESSAGE));
-        return;
-    }
-    if (window->count > static_cast<long long>(draws.size()))
-        app.show_warning(qs(window_too_large_message(window->text, draws.size(), game)));
-
-    auto result = std::make_shared<const AnalysisResult>(calculate_analysis(draws, game, window->count));
-    app.last_analysis = result;
-    app.last_analysis_signature = data_signature(draws);
-    _render_analysis_result(app, *result);
-    app.set_status(qs(analysis_done_status(game, result->draw_count)));
+    if (!out.warning.empty()) app.show_warning(qs(out.warning));
+    _render_analysis_result(app, *out.result);
+    app.set_status(qs(out.status));
 }
 
 void _render_analysis_result(BonoLotoApp &app, const AnalysisResult &result) {

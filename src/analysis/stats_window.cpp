@@ -56,6 +56,7 @@ void BonoLotoApp::show_stats_window(const std::string &game) {
 
     auto *box = new QPlainTextEdit(win);
     box->setObjectName("stats_text");
+    box->setAccessibleName(QStringLiteral("Estadístiques"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(11);

@@ -14,9 +14,11 @@
 #include "checking/check_report.h"
 #include "checking/checking_screens.h"
 #include "checking/clear_plays.h"
+#include "checking/history_check.h"
 #include "checking/saved_plays.h"
 #include "common/error.h"
 #include "shell/bonoloto_app.h"
+#include "store/history.h"
 
 namespace qv {
 
@@ -65,6 +67,36 @@ void run_check(BonoLotoApp &app) {
     const Json &play = plays[position];
     ui.result_text->setPlainText(qs(build_check_report(game, play, numbers)));
     app.set_status(qs(check_status_text(game, play)));
+}
+
+void check_against_history(BonoLotoApp &app) {
+    auto &ui = *app.checking_ui;
+    if (!ui.game_var || !ui.result_text) return;
+    const std::string game = ss(ui.game_var->currentText());
+    const auto plays = load_last_play(game);
+    const int selected = ui.play_var ? ui.play_var->currentIndex() : -1;
+    const std::size_t position = selected < 0 ? 0 : static_cast<std::size_t>(selected);
+    try {
+        const auto outcome = run_history_check(game, plays, position, get_game_filename(game));
+        ui.result_text->setPlainText(qs(outcome.report));
+        app.set_status(qs(outcome.status));
+    } catch (const std::exception &e) {
+        app.show_error(qs(e.what()));
+        if (!plays.empty() && position >= plays.size()) refresh_plays(app);  // offer the plays that are there now
+    }
+}
+
+void fill_latest_draw(BonoLotoApp &app) {
+    auto &ui = *app.checking_ui;
+    if (!ui.game_var || !ui.win_entry) return;
+    const std::string game = ss(ui.game_var->currentText());
+    try {
+        const auto fill = latest_draw_fill(game, get_game_filename(game));
+        ui.win_entry->setText(qs(fill.numbers));
+        app.set_status(qs(fill.status));
+    } catch (const std::exception &e) {
+        app.show_error(qs(e.what()));
+    }
 }
 
 void clear_saved_plays(BonoLotoApp &app) {
@@ -123,11 +155,13 @@ void BonoLotoApp::show_check_screen() {
 
     auto *game = new QComboBox(grid_wrap);
     game->setObjectName("check_game");
+    game->setAccessibleName(QStringLiteral("Joc"));
     game->setFont(helvetica(11));
     game->addItems({QStringLiteral("Bonoloto"), QStringLiteral("Primitiva")});
     game->setFixedWidth(chars_wide(game, 14) + 20);
     auto *plays = new QComboBox(grid_wrap);
     plays->setObjectName("check_play");
+    plays->setAccessibleName(QStringLiteral("Jugada guardada"));
     plays->setFont(helvetica(11));
     plays->setFixedWidth(chars_wide(plays, 42) + 20);
     plays->view()->setTextElideMode(Qt::ElideNone);
@@ -138,11 +172,22 @@ void BonoLotoApp::show_check_screen() {
     grid->addWidget(plays, 0, 3, 1, 3, Qt::AlignLeft);
 
     auto *win = entry("check_winning", 28);
+
+    win->setAccessibleName(QStringLiteral("6 números guanyadors"));
     auto *comp = entry("check_complement", 6);
+    comp->setAccessibleName(QStringLiteral("Complementari"));
     auto *draw_digit = entry("check_draw_reintegro", 5);
+    draw_digit->setAccessibleName(QStringLiteral("Reintegrament sorteig"));
     auto *player_digit = entry("check_player_reintegro", 5);
+    player_digit->setAccessibleName(QStringLiteral("El teu reintegrament (opcional)"));
     grid->addWidget(label(QStringLiteral("6 números guanyadors:")), 1, 0, Qt::AlignRight);
-    grid->addWidget(win, 1, 1, Qt::AlignLeft);
+    // The entry shares its cell with the fill button, added with the other buttons below.
+    auto *win_cell = new QWidget(grid_wrap);
+    auto *win_row = new QHBoxLayout(win_cell);
+    win_row->setContentsMargins(0, 0, 0, 0);
+    win_row->setSpacing(6);
+    win_row->addWidget(win);
+    grid->addWidget(win_cell, 1, 1, Qt::AlignLeft);
     grid->addWidget(label(QStringLiteral("Complementari:")), 1, 2, Qt::AlignRight);
     grid->addWidget(comp, 1, 3, Qt::AlignLeft);
     grid->addWidget(label(QStringLiteral("Reintegrament sorteig:")), 1, 4, Qt::AlignRight);
@@ -161,7 +206,8 @@ void BonoLotoApp::show_check_screen() {
     auto *row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(8);
-    auto plain_button = [&](const QString &text, bool bold, std::function<void()> command) {
+    auto plain_button = [&](const QString &text, bool bold, std::function<void()> command,
+                            QBoxLayout *into = nullptr) {
         auto *b = new QPushButton(text, buttons);
         b->setFont(helvetica(11, bold));
         b->setCursor(Qt::PointingHandCursor);
@@ -170,12 +216,24 @@ void BonoLotoApp::show_check_screen() {
                                         "QPushButton:hover { background: %3; }")
                              .arg(color("button"), color("text"), color("button_hover")));
         QObject::connect(b, &QPushButton::clicked, b, [command] { command(); });
-        row->addWidget(b);
+        (into ? into : row)->addWidget(b);
         return b;
     };
     plain_button(QStringLiteral("Comprovar"), true, [this] { run_check(*this); });
+    auto *whole_history =
+        plain_button(QStringLiteral("Comprovar amb tot l'historial"), true, [this] { check_against_history(*this); });
     plain_button(QStringLiteral("Esborrar historial de jugades"), false, [this] { clear_saved_plays(*this); });
     plain_button(QStringLiteral("Tornar"), false, [this] { go_back_main_menu(); });
+    auto *fill = plain_button(QStringLiteral("Omplir amb l'últim sorteig"), false,
+                              [this] { fill_latest_draw(*this); }, win_row);
+    fill->setFont(helvetica(10));
+    QWidget::setTabOrder(win, fill);  // right after the entry it fills
+    // A push button outside a dialog ignores Enter; these two take it like the fields do.
+    for (QPushButton *b : {whole_history, fill}) {
+        b->setAccessibleName(b->text());
+        bind_key(b, Qt::Key_Return, [b] { b->click(); });
+        bind_key(b, Qt::Key_Enter, [b] { b->click(); });
+    }
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
 
     auto *report_wrap = new QWidget(frame);
@@ -183,6 +241,7 @@ void BonoLotoApp::show_check_screen() {
     report_layout->setContentsMargins(18, 0, 18, 18);
     auto *report = new QPlainTextEdit(report_wrap);
     report->setObjectName("check_report");
+    report->setAccessibleName(QStringLiteral("Informe de comprovació"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(10);

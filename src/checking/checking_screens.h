@@ -23,6 +23,10 @@ struct CheckingScreens {
 
 void refresh_plays(BonoLotoApp &app);
 void run_check(BonoLotoApp &app);
+// The chosen play against every stored draw of the game.
+void check_against_history(BonoLotoApp &app);
+// The newest stored draw into the winning-numbers entry.
+void fill_latest_draw(BonoLotoApp &app);
 void clear_saved_plays(BonoLotoApp &app);
 
 }  // namespace qv

@@ -13,11 +13,7 @@ bool remove_saved_plays(const std::string &game) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return false;
     // The copy comes first: nothing is deleted unless it is kept somewhere.
-    try {
-        if (!backup_file(path)) return false;  // gone in the meantime
-    } catch (const fs::filesystem_error &e) {
-        throw AppError("No s'ha pogut fer la còpia de seguretat de " + path.string() + ": " + e.code().message());
-    }
+    if (!backup_file(path)) return false;  // gone in the meantime
     if (!fs::remove(path, ec) && ec)
         throw AppError("No s'ha pogut esborrar " + path.string() + ": " + ec.message());
     return true;

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <cstring>
 #include <limits>
 
 namespace qv {
@@ -56,6 +57,14 @@ bool is_valid_utf8(std::string_view s) {
     const int32_t n = static_cast<int32_t>(s.size());
     const auto *p = reinterpret_cast<const uint8_t *>(s.data());
     while (i < n) {
+        // Runs of ASCII, the whole of a history file, eight bytes at a time.
+        uint64_t word;
+        while (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0)) i += 8;
+        if (i == n) break;
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
         UChar32 c;
         U8_NEXT(p, i, n, c);
         if (c < 0) return false;

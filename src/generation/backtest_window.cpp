@@ -41,6 +41,7 @@ void BonoLotoApp::show_ombrel_backtest_window() {
 
     auto *text = new QPlainTextEdit(win);
     text->setObjectName("ombrel_backtest_text");
+    text->setAccessibleName(QStringLiteral("Informe de la prova Sorvenc"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSize(10);
@@ -72,6 +73,8 @@ void BonoLotoApp::show_ombrel_backtest_window() {
         show_info(QStringLiteral("Informe copiat al porta-retalls."), win);
     });
     QObject::connect(close, &QPushButton::clicked, win, &QWidget::close);
+    for (QWidget *w : std::initializer_list<QWidget *>{win, text, copy, close})
+        bind_key(w, Qt::Key_Escape, [win] { win->close(); });
 
     center_toplevel(win, 900, 650);
     win->show();

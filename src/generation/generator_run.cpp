@@ -1,7 +1,6 @@
 #include "generation/generator_run.h"
 
 #include <algorithm>
-#include <set>
 
 #include "common/error.h"
 #include "common/text.h"
@@ -170,8 +169,7 @@ GeneratorOutcome run_generation(const GeneratorChoices &c, AnalysisCache cache) 
         out.columns = generate_sorvenc_no_sortits_combos(out.pool, count, out.fixed, profile);
     } else {
         const std::map<int, double> *weights = c.source == "tots" ? nullptr : &out.analysis->score_map;
-        std::set<std::vector<int>> avoid;
-        for (const auto &d : load_draws(get_game_filename(c.game))) avoid.insert(d.numbers);
+        const ComboSet avoid = combo_set_of_draws(load_draws(get_game_filename(c.game)));
         out.columns = generate_strategy_combos(out.pool, count, out.fixed, weights, profile, 12000, &avoid, 4);
     }
 

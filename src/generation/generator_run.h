@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/analysis_run.h"
 #include "analysis/combo_features.h"
 #include "common/json_write.h"
 #include "store/history.h"
@@ -36,13 +37,6 @@ int parse_generator_count(const std::string &text);
 // The Sorvenc window entry: a whole number of at least 1 (huge ones saturate).
 // Throws AppError with the strategy's two messages.
 long long parse_ombrel_window_count(const std::string &text);
-
-// The one-entry analysis cache the generator shares with the analysis screen
-// (BonoLotoApp::last_analysis and last_analysis_signature).
-struct AnalysisCache {
-    std::shared_ptr<const AnalysisResult> &analysis;
-    std::optional<DataSignature> &signature;
-};
 
 // Classic sources: the cached analysis of `game` while the history is
 // unchanged, whatever its window; otherwise a new one over the last

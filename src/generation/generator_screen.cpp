@@ -238,6 +238,7 @@ void BonoLotoApp::show_generator_screen() {
     auto &u = ui(*this);
     u = GenerationScreens{};
     u.generator_frame = f;
+    f->setAccessibleName(QStringLiteral("Motor de combinacions"));
     auto *l = vbox(f);
 
     // 1. Banner.
@@ -283,7 +284,9 @@ void BonoLotoApp::show_generator_screen() {
     u.generator_source_var->setCurrentText(QStringLiteral("Sorvenc"));
     u.generator_combo_count_var =
         entry(c1, 9, QString::number(DEFAULT_GENERATOR_COMBO_COUNT), "generator_combo_count");
+    u.generator_combo_count_var->setAccessibleName(QStringLiteral("Columnes"));
     u.ombrel_window_var = entry(c1, 9, QString::number(DEFAULT_ANALYSIS_WINDOW), "ombrel_window");
+    u.ombrel_window_var->setAccessibleName(QStringLiteral("Sorteigs caixa Sorvenc"));
     g1->addWidget(label(c1, QStringLiteral("Joc"), helvetica(11), text_colour), 0, 0);
     g1->addWidget(u.generator_game_var, 0, 1, Qt::AlignLeft);
     g1->addWidget(label(c1, QStringLiteral("Caixa"), helvetica(11), text_colour), 0, 2);
@@ -310,6 +313,7 @@ void BonoLotoApp::show_generator_screen() {
     QFrame *c2 = card2.frame;
     QGridLayout *g2 = card2.grid;
     u.fixed_entry = entry(c2, 24, QString(), "fixed_entry");
+    u.fixed_entry->setAccessibleName(QStringLiteral("Números fixos"));
     const QStringList ranges = {QStringLiteral("2-4"), QStringLiteral("3-3"), QStringLiteral("1-5")};
     u.odd_profile_var = drop_down(c2, ranges, 7, "odd_profile");
     u.low_profile_var = drop_down(c2, ranges, 7, "low_profile");
@@ -337,6 +341,7 @@ void BonoLotoApp::show_generator_screen() {
     sl->addWidget(label(strip, QStringLiteral("NÚMEROS DE LA CAIXA"), helvetica(10, true), QStringLiteral("#11694c")));
     u.generator_pool_field = new QLineEdit(QStringLiteral("Calculant caixa..."), strip);
     u.generator_pool_field->setObjectName("generator_pool");
+    u.generator_pool_field->setAccessibleName(QStringLiteral("Números de la caixa"));
     u.generator_pool_field->setReadOnly(true);
     u.generator_pool_field->setFont(fixed_font(10));
     u.generator_pool_field->setStyleSheet(
@@ -386,6 +391,7 @@ void BonoLotoApp::show_generator_screen() {
     pl->addWidget(label(panel, QStringLiteral("RESULTATS"), helvetica(10, true), QStringLiteral("#8fd3e8")));
     u.generator_result = new QPlainTextEdit(panel);
     u.generator_result->setObjectName("generator_result");
+    u.generator_result->setAccessibleName(QStringLiteral("Resultats"));
     u.generator_result->setFont(fixed_font(11));
     u.generator_result->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // A report of many columns is longer than the box: a slim bar in the

@@ -27,7 +27,7 @@ std::vector<std::vector<int>> generate_strategy_combos(const std::vector<int> &p
                                                        const std::vector<int> &fixed_in,
                                                        const std::map<int, double> *weighted_scores,
                                                        const ComboProfile &profile, int attempts,
-                                                       const std::set<std::vector<int>> *avoid_combos,
+                                                       const ComboSet *avoid_combos,
                                                        int max_overlap_between) {
     // Preparation. The pool keeps its order; its order fixes the walk's.
     std::vector<int> pool;
@@ -68,13 +68,6 @@ std::vector<std::vector<int>> generate_strategy_combos(const std::vector<int> &p
         target = std::min<long long>(count, binomial(static_cast<int>(remaining.size()), need));
     const long long desired = std::max(12 * target, target + 50);
 
-    std::unordered_set<uint64_t> avoid;
-    if (avoid_combos) {
-        avoid.reserve(avoid_combos->size());
-        for (const auto &c : *avoid_combos)
-            if (c.size() == static_cast<size_t>(DRAW_SIZE)) avoid.insert(combo_mask(c));
-    }
-
     std::vector<Candidate> store;
     std::unordered_set<uint64_t> stored;
     // The balance test comes first only because it is the cheapest: every
@@ -83,7 +76,7 @@ std::vector<std::vector<int>> generate_strategy_combos(const std::vector<int> &p
         std::sort(combo.begin(), combo.end());
         if (!combo_is_balanced(combo, profile)) return;
         const uint64_t mask = combo_mask(combo);
-        if (stored.count(mask) || avoid.count(mask)) return;
+        if (stored.count(mask) || (avoid_combos && avoid_combos->contains(mask))) return;
         stored.insert(mask);
         const double score = combo_strategy_score(combo, score_map);
         store.push_back({std::move(combo), mask, score});

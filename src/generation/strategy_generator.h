@@ -1,9 +1,9 @@
 #pragma once
 #include <map>
-#include <set>
 #include <vector>
 
 #include "analysis/combo_features.h"
+#include "generation/combo_set.h"
 
 namespace qv {
 
@@ -22,7 +22,7 @@ std::vector<std::vector<int>> generate_strategy_combos(const std::vector<int> &p
                                                        const std::vector<int> &fixed_numbers = {},
                                                        const std::map<int, double> *weighted_scores = nullptr,
                                                        const ComboProfile &profile = {}, int attempts = 12000,
-                                                       const std::set<std::vector<int>> *avoid_combos = nullptr,
+                                                       const ComboSet *avoid_combos = nullptr,
                                                        int max_overlap_between = 4);
 
 }  // namespace qv

@@ -1,6 +1,5 @@
-#include <thread>
-
 #include "online/auto_sync.h"
+#include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
@@ -19,15 +18,13 @@ void BonoLotoApp::start_daily_auto_sync(bool force, std::function<void(const std
     auto_sync_running = true;
     set_status(qs(AUTO_SYNC_CHECKING_TEXT));
     QPointer<BonoLotoApp> guard(this);
-    // Detached: the synchronisation does not keep the process alive at exit.
-    std::thread([guard, on_done = std::move(on_done)]() mutable {
-        AutoSyncOutcome outcome = run_daily_auto_sync();
-        post_to_app(guard, [guard, on_done = std::move(on_done), outcome = std::move(outcome)] {
+    run_job<AutoSyncOutcome>(
+        this, [](const StopToken &) { return run_daily_auto_sync(); },
+        [guard, on_done = std::move(on_done)](AutoSyncOutcome outcome) {
             BonoLotoApp &app = *guard;
             app.auto_sync_running = false;
             if (total_added(outcome.results) > 0) {
-                app.last_analysis.reset();
-                app.last_analysis_signature.reset();
+                app.forget_analysis();
             }
             app.set_status(qs(auto_sync_status_text(outcome)));
             if (on_done) {
@@ -36,8 +33,8 @@ void BonoLotoApp::start_daily_auto_sync(bool force, std::function<void(const std
                 } catch (...) {
                 }
             }
-        });
-    }).detach();
+        },
+        [guard](const std::string &) { guard->auto_sync_running = false; });
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "online/download.h"
 
+#include "common/shutdown.h"
+
 #include <curl/curl.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -20,6 +22,8 @@ namespace {
 constexpr size_t MAX_BODY_BYTES = 32u * 1024u * 1024u;
 
 using Clock = std::chrono::steady_clock;
+
+const char *const CANCELLED_TEXT = "Descàrrega cancel·lada: el programa es tanca";
 
 struct Transfer {
     std::string body;
@@ -74,6 +78,7 @@ int on_connected(void *user, char *, char *, int, int) {
 
 int on_progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto *t = static_cast<Transfer *>(user);
+    if (shutdown_requested()) return 1;  // the program is ending
     if (Clock::now() - t->last_activity > std::chrono::seconds(t->timeout)) {
         t->stalled = true;
         return 1;
@@ -191,7 +196,9 @@ std::string _download_with_headers(const std::string &url, const HttpHeaders &he
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
 
     t.last_activity = Clock::now();
+    if (shutdown_requested()) throw DownloadError(CANCELLED_TEXT);
     const CURLcode rc = curl_easy_perform(h);
+    if (rc != CURLE_OK && shutdown_requested()) throw DownloadError(CANCELLED_TEXT);
     if (rc != CURLE_OK) {
         if (t.stalled)
             throw DownloadError("Temps d'espera esgotat: el servidor no ha enviat dades en " + std::to_string(timeout) +

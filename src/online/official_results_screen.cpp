@@ -15,12 +15,12 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <thread>
 
 #include "common/text.h"
 #include "online/official_view.h"
 #include "online/online_screens.h"
 #include "reports/reports_screens.h"
+#include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
@@ -169,13 +169,12 @@ void start_load(BonoLotoApp &app, const std::string &selection) {
     // thread, where a screen that has been left is not changed.
     QPointer<BonoLotoApp> app_guard(&app);
     const unsigned token = app.screen_token();
-    std::thread([app_guard, token, source, selection]() mutable {
-        std::vector<OfficialGroup> groups = load_official_groups(source, selection);
-        post_to_app(app_guard, [app_guard, token, groups = std::move(groups)] {
+    run_job<std::vector<OfficialGroup>>(
+        &app, [source, selection](const StopToken &) { return load_official_groups(source, selection); },
+        [app_guard, token](std::vector<OfficialGroup> groups) {
             if (app_guard->screen_token() != token) return;
             render_groups(*app_guard, groups);
         });
-    }).detach();
 }
 
 }  // namespace
@@ -287,6 +286,7 @@ void BonoLotoApp::show_all_official_results_screen() {
     // Results box: not locked, so the user may annotate before exporting.
     s.results_text = new QTextEdit(f);
     s.results_text->setObjectName("official_results");
+    s.results_text->setAccessibleName(QStringLiteral("Resultats oficials"));
     s.results_text->setAcceptRichText(false);
     s.results_text->setFont(results_font());
     s.results_text->setWordWrapMode(QTextOption::WordWrap);

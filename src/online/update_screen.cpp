@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
-#include <thread>
 
 #include "online/update_texts.h"
+#include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
@@ -200,10 +200,12 @@ void BonoLotoApp::show_selae_update_screen() {
         // A step changes the screen only while this screen is still on show.
         auto on_screen = [app, token] { return app && app->screen_token() == token; };
 
-        // Detached: leaving the screen or the program does not wait for it.
-        std::thread([games, app, w, on_screen] {
+        // Leaving the screen does not stop the update: its result still
+        // clears the analysis cache.
+        run_job<WorkerOutcome>(this, [games, app, w, on_screen](const StopToken &stop) {
             WorkerOutcome out;
             for (const std::string &game : games) {
+                if (stop.stop_requested()) break;
                 post_to_app(app, [on_screen, w, game] {
                     if (on_screen() && w.progress) w.progress->setText(qs(update_connecting_text(game)));
                 });
@@ -231,12 +233,12 @@ void BonoLotoApp::show_selae_update_screen() {
                 out.summary_lines.push_back(update_summary_line(r));
                 for (const auto &e : r.errors) out.error_lines.push_back(update_error_line(game, e));
             }
-            post_to_app(app, [app, w, on_screen, out] {
+            return out;
+        }, [app, w, on_screen](WorkerOutcome out) {
                 if (!on_screen()) {
                     // Nothing on show changes, but the cache goes as after any successful update.
                     if (out.ok) {
-                        app->last_analysis.reset();
-                        app->last_analysis_signature.reset();
+                        app->forget_analysis();
                     }
                     return;
                 }
@@ -252,16 +254,14 @@ void BonoLotoApp::show_selae_update_screen() {
                                     QStringLiteral("No s'ha pogut actualitzar"));
                     return;
                 }
-                app->last_analysis.reset();
-                app->last_analysis_signature.reset();
+                app->forget_analysis();
                 if (w.latest_bonoloto) w.latest_bonoloto->setText(latest_label_text("Bonoloto"));
                 if (w.latest_primitiva) w.latest_primitiva->setText(latest_label_text("Primitiva"));
                 if (w.progress) w.progress->setText(qs(UPDATE_DONE_TEXT));
                 app->set_status(QStringLiteral("Dades SELAE comprovades"));
                 app->show_info(qs(update_success_text(out.summary_lines, out.error_lines)), nullptr,
                                QStringLiteral("Actualització SELAE"));
-            });
-        }).detach();
+        });
     });
 }
 

@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -24,6 +24,7 @@
 #include "generation/generation_screens.h"
 #include "online/online_screens.h"
 #include "reports/reports_screens.h"
+#include "shell/background_jobs.h"
 #include "shell/shell_screens.h"
 #include "store/store_screens.h"
 
@@ -61,6 +62,28 @@ private:
     int key_;
     Qt::KeyboardModifiers mods_;
     std::function<bool()> action_;
+};
+
+// Enter and the keypad's Enter press the focused push button, as on every
+// desktop; a binding of a screen's own on that button still comes first.
+class ButtonEnterFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible()) return false;
+        // The widget's own filters (bind_key) see the key after this one:
+        // give them the key when they bind it.
+        if (button->property("qv_enter_bound").toBool()) return false;
+        button->click();
+        return true;
+    }
 };
 
 // A centred word-wrapped label: as wide as its text up to its maximum width,
@@ -116,6 +139,8 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
     root->setPalette(pal);
     // 4. close request
     root->installEventFilter(this);
+    if (QCoreApplication *core = QCoreApplication::instance())
+        core->installEventFilter(new ButtonEnterFilter(this));
     // 5. shared state: the member initialisers above.
     // 6. accounts
     accounts = load_accounts();
@@ -161,6 +186,21 @@ QVBoxLayout *BonoLotoApp::vbox(QWidget *w) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     return l;
+}
+
+void BonoLotoApp::login(const std::string &account_name, const std::string &role) {
+    current_role = role;
+    current_account_name = account_name;
+}
+
+void BonoLotoApp::logout() {
+    current_role.reset();
+    current_account_name.reset();
+}
+
+void BonoLotoApp::forget_analysis() {
+    last_analysis.reset();
+    last_analysis_signature.reset();
 }
 
 void BonoLotoApp::set_status(const QString &text) {
@@ -213,6 +253,8 @@ QFrame *BonoLotoApp::card(QWidget *parent, const QString &title) {
 }
 
 void BonoLotoApp::add_title(QWidget *parent, const QString &text, const QString &subtitle) {
+    // A screen that takes the focus itself is announced by its title.
+    if (parent->accessibleName().isEmpty()) parent->setAccessibleName(text);
     auto *l = vbox(parent);
     auto *t = new QLabel(text, parent);
     t->setObjectName("screen_title");
@@ -306,6 +348,7 @@ void BonoLotoApp::bind_enter_focus(QWidget *w, QWidget *next, QWidget *prev) {
 }
 
 void BonoLotoApp::bind_key(QWidget *w, int key, std::function<void()> action) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) w->setProperty("qv_enter_bound", true);
     w->installEventFilter(new KeyFilter(w, key, Qt::NoModifier, [action] {
         action();
         return true;
@@ -378,7 +421,7 @@ void BonoLotoApp::build_brand_header() {
     layout->addWidget(sep_wrap);
 }
 
-void BonoLotoApp::style_table(QTableWidget *table) {
+void BonoLotoApp::style_table(QTableView *table) {
     table->setFont(helvetica(10));
     table->horizontalHeader()->setFont(helvetica(10, true));
     table->verticalHeader()->setDefaultSectionSize(24);
@@ -406,8 +449,7 @@ void BonoLotoApp::handle_close() {
         show_exit_screen(true);
         return;
     }
-    current_role.reset();
-    current_account_name.reset();
+    logout();
     show_start_screen();
 }
 
@@ -452,14 +494,7 @@ bool BonoLotoApp::ask_yes_no(const QString &title, const QString &text, QWidget 
 }
 
 void post_to_app(QPointer<BonoLotoApp> app, std::function<void()> fn) {
-    QCoreApplication *core = QCoreApplication::instance();
-    if (!core) return;
-    QMetaObject::invokeMethod(
-        core,
-        [app = std::move(app), fn = std::move(fn)] {
-            if (app) fn();
-        },
-        Qt::QueuedConnection);
+    post_to(std::move(app), std::move(fn));
 }
 
 void BonoLotoApp::show_placeholder_screen(const QString &title) {

@@ -19,7 +19,7 @@
 #include "store/history.h"
 
 class QKeyEvent;
-class QTableWidget;
+class QTableView;
 class QVBoxLayout;
 
 namespace qv {
@@ -92,6 +92,12 @@ public:
     std::unique_ptr<ReportsScreens> reports_ui;
     std::unique_ptr<ShellScreens> shell_ui;
 
+    // --- session ---
+    void login(const std::string &account_name, const std::string &role);
+    void logout();
+    // Any change to a history makes the cached analysis stale.
+    void forget_analysis();
+
     // --- builders (shell) ---
     void set_status(const QString &text);
     void clear_frame();
@@ -115,7 +121,7 @@ public:
     void handle_close();
     void go_back_main_menu();
     // The table style of every table view: heading and rows "Helvetica" 10, rows 24 px high.
-    void style_table(QTableWidget *table);
+    void style_table(QTableView *table);
     QString color(const QString &key) const;
     // The vertical layout of a frame, made on first use.
     static QVBoxLayout *vbox(QWidget *w);

@@ -1,13 +1,18 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
+#include <cstdlib>
 #include <exception>
 
+#include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
+#include "shell/translation.h"
 #include "store/data_dir.h"
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    // Before any window: Qt's own dialogs speak the interface's language.
+    qv::install_qt_catalan(app);
     // Data and pictures live beside the executable, wherever it is started from.
     qv::set_base_dir(QCoreApplication::applicationDirPath().toStdString());
     try {
@@ -21,5 +26,9 @@ int main(int argc, char **argv) {
         QMessageBox::critical(nullptr, QStringLiteral("Error"), QString::fromStdString(e.what()));
         return 1;
     }
-    return app.exec();
+    const int status = app.exec();
+    // No worker may outlive main: stop them (downloads give up at once) and
+    // wait; one that still runs then must not see static destructors.
+    if (!qv::stop_all_jobs(3000)) std::_Exit(status);
+    return status;
 }

@@ -62,8 +62,7 @@ std::string stored_summary(const std::string &game) {
 
 void BonoLotoApp::show_start_screen() {
     exit_screen_active = false;
-    current_role.reset();
-    current_account_name.reset();
+    logout();
     bool accounts_readable = true;
     try {
         accounts = load_accounts();

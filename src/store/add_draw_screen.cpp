@@ -7,6 +7,8 @@
 #include <exception>
 
 #include "shell/bonoloto_app.h"
+#include "shell/history_write.h"
+#include "store/data_dir.h"
 #include "store/draw_import.h"
 #include "store/store_screens.h"
 
@@ -82,18 +84,20 @@ void add_draw_window(BonoLotoApp &app, const std::string &game) {
     l->addSpacing(4);
     auto *date = form_entry(win, 20);
     date->setObjectName("add_draw_date");
+    date->setAccessibleName(QStringLiteral("Data (dd/mm/aaaa)"));
     l->addWidget(date, 0, Qt::AlignHCenter);
     l->addSpacing(10);
     l->addWidget(form_label(win, QStringLiteral("Números (6 separats per espais):"), 12, app.color("text")));
     l->addSpacing(4);
     auto *numbers = form_entry(win, 30);
     numbers->setObjectName("add_draw_numbers");
+    numbers->setAccessibleName(QStringLiteral("Números (6 separats per espais)"));
     l->addWidget(numbers, 0, Qt::AlignHCenter);
     l->addSpacing(4);
     l->addWidget(form_label(win, QStringLiteral("Exemple: 03 12 18 24 37 45"), 10, QStringLiteral("#555555")));
     l->addSpacing(6);
     auto *buttons = new QWidget(win);
-    app.make_button_spaced(buttons, QStringLiteral("Guardar"), [&app] { save_draw_action(app); }, 18, 4, 6);
+    auto *save = app.make_button_spaced(buttons, QStringLiteral("Guardar"), [&app] { save_draw_action(app); }, 18, 4, 6);
     app.make_button_spaced(buttons, QStringLiteral("Cancel·lar"), [win] { win->close(); }, 18, 4, 6);
     l->addWidget(buttons, 0, Qt::AlignHCenter);
     l->addStretch(1);
@@ -110,6 +114,9 @@ void add_draw_window(BonoLotoApp &app, const std::string &game) {
     app.store_ui->add_draw_date = date;
     app.store_ui->add_draw_numbers = numbers;
     app.store_ui->add_draw_game = game;
+    app.store_ui->add_draw_save = save;
+
+    app.bind_key(win, Qt::Key_Escape, [win] { win->close(); });
 
     app.center_toplevel(win, 460, 330);
     win->setFixedSize(460, 330);
@@ -131,25 +138,28 @@ void save_draw_action(BonoLotoApp &app) {
         app.show_error(qs(e.what()), win);
         return;
     }
-    AddDrawOutcome outcome;
-    try {
-        outcome = add_draw(game, draw);  // waits while an online update holds the history
-    } catch (const std::exception &e) {
-        app.show_error(qs(e.what()), win);
-        return;
-    }
-    switch (outcome.status) {
-    case AddDrawStatus::AlreadyStored:
-        app.show_warning(QString::fromUtf8(DRAW_ALREADY_STORED_TEXT), win);
-        return;
-    case AddDrawStatus::DateTaken:
-        app.show_warning(qs(date_taken_text(game, outcome.draw)), win, QStringLiteral("Data ja existent"));
-        return;
-    case AddDrawStatus::Saved: break;
-    }
-    app.set_status(qs(draw_saved_status(game, draw)));
-    app.show_info(qs(draw_saved_text(game)), win);
-    win->close();
+    // Waits (off the interface thread) while an online update holds the history.
+    QPointer<QWidget> guard(win);
+    BonoLotoApp *a = &app;
+    run_history_write<AddDrawOutcome>(
+        win, ui.add_draw_save, [a](const QString &text) { a->set_status(text); },
+        [game, draw] { return add_draw_unlocked(game, draw); },
+        [a, guard, game, draw](AddDrawOutcome outcome) {
+            QWidget *w = guard;
+            switch (outcome.status) {
+            case AddDrawStatus::AlreadyStored:
+                a->show_warning(QString::fromUtf8(DRAW_ALREADY_STORED_TEXT), w);
+                return;
+            case AddDrawStatus::DateTaken:
+                a->show_warning(qs(date_taken_text(game, outcome.draw)), w, QStringLiteral("Data ja existent"));
+                return;
+            case AddDrawStatus::Saved: break;
+            }
+            a->set_status(qs(draw_saved_status(game, draw)));
+            a->show_info(qs(draw_saved_text(game)), w);
+            w->close();
+        },
+        [a, guard](const std::string &message) { a->show_error(qs(message), guard); });
 }
 
 void BonoLotoApp::show_import_draws_screen() {
@@ -176,7 +186,8 @@ void BonoLotoApp::show_import_draws_screen() {
 
     auto *group = new QWidget(f);
     group->setObjectName("menu_group");
-    make_button(group, QStringLiteral("Seleccionar fitxer i importar"), [this] { do_import(*this); }, 32);
+    store_ui->import_button =
+        make_button(group, QStringLiteral("Seleccionar fitxer i importar"), [this] { do_import(*this); }, 32);
     make_button(group, QStringLiteral("Tornar"), [this] { go_back_main_menu(); }, 32);
 
     auto *l = vbox(f);
@@ -195,21 +206,28 @@ void do_import(BonoLotoApp &app) {
     if (path.isEmpty()) return;
     const std::string game =
         app.store_ui->import_game ? ss(app.store_ui->import_game->currentText()) : std::string("Bonoloto");
-    ImportCounts counts;
+    // The whole file is read before the history is touched: a file that
+    // cannot be read changes nothing.
+    std::string bytes;
     try {
-        counts = import_draws_file(game, fs::path(path.toStdString()));  // waits for a running online update
+        bytes = read_file_bytes(fs::path(path.toStdString()));
     } catch (const std::exception &e) {
-        // The history stays as it was: nothing is written before the whole file was read.
         app.show_error(qs(e.what()));
         return;
     }
-    if (counts.added > 0) {
-        app.last_analysis.reset();
-        app.last_analysis_signature.reset();
-    }
-    app.dialogs.message(MessageKind::Info, QStringLiteral("Importació acabada"), qs(import_summary_text(game, counts)),
-                        nullptr);
-    app.set_status(qs(import_status_text(game, counts)));
+    BonoLotoApp *a = &app;
+    run_history_write<ImportCounts>(
+        &app, app.store_ui->import_button, [a](const QString &text) { a->set_status(text); },
+        [game, bytes = std::move(bytes)] { return import_draws_bytes_unlocked(game, bytes); },
+        [a, game](ImportCounts counts) {
+            if (counts.added > 0) {
+                a->forget_analysis();
+            }
+            a->dialogs.message(MessageKind::Info, QStringLiteral("Importació acabada"),
+                               qs(import_summary_text(game, counts)), nullptr);
+            a->set_status(qs(import_status_text(game, counts)));
+        },
+        [a](const std::string &message) { a->show_error(qs(message)); });
 }
 
 }  // namespace qv

@@ -243,10 +243,15 @@ void write_export_file(const fs::path &path, const std::string &bytes) {
 std::string read_file_bytes(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) fail_errno("No s'ha pogut llegir", path, errno ? errno : ENOENT);
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    // Straight into the string, which gets the file's size up front.
+    std::string out;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec) out.reserve(static_cast<size_t>(size));
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) out.append(chunk, static_cast<size_t>(in.gcount()));
     if (in.bad()) fail_errno("No s'ha pogut llegir", path, errno ? errno : EIO);
-    return ss.str();
+    return out;
 }
 
 }  // namespace qv

@@ -14,8 +14,12 @@ DrawRecord read_typed_draw(const std::string &date_text, const std::string &numb
 }
 
 AddDrawOutcome add_draw(const std::string &game, const DrawRecord &draw) {
-    const fs::path file = get_game_filename(game);
     std::lock_guard<std::mutex> lock(SELAE_UPDATE_LOCK);
+    return add_draw_unlocked(game, draw);
+}
+
+AddDrawOutcome add_draw_unlocked(const std::string &game, const DrawRecord &draw) {
+    const fs::path file = get_game_filename(game);
     auto draws = load_draws(file);
     // The first stored draw of that date text, as draw_for_date finds it.
     for (const auto &d : draws) {
@@ -117,6 +121,11 @@ ImportCounts import_draws_file(const std::string &game, const fs::path &source) 
     // cannot be read changes nothing.
     const std::string bytes = read_file_bytes(source);
     std::lock_guard<std::mutex> lock(SELAE_UPDATE_LOCK);
+    return import_draws_bytes_unlocked(game, bytes);
+}
+
+ImportCounts import_draws_bytes_unlocked(const std::string &game, std::string_view bytes) {
+    const fs::path file = get_game_filename(game);
     auto draws = load_draws(file);
     const ImportCounts counts = merge_import_text(draws, bytes);
     if (counts.added > 0) save_draws(file, draws);

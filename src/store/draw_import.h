@@ -26,6 +26,8 @@ DrawRecord read_typed_draw(const std::string &date_text, const std::string &numb
 // Stores `draw` unless its date text is already in the game's history.
 // Holds SELAE_UPDATE_LOCK for the look-up and the write.
 AddDrawOutcome add_draw(const std::string &game, const DrawRecord &draw);
+// The same for a caller that holds SELAE_UPDATE_LOCK.
+AddDrawOutcome add_draw_unlocked(const std::string &game, const DrawRecord &draw);
 
 std::string date_taken_text(const std::string &game, const DrawRecord &stored);
 std::string draw_saved_status(const std::string &game, const DrawRecord &draw);
@@ -50,6 +52,9 @@ ImportCounts merge_import_text(std::vector<DrawRecord> &draws, std::string_view 
 // Reads `source` whole, then under SELAE_UPDATE_LOCK merges it into the
 // game's history and saves it when something was added.
 ImportCounts import_draws_file(const std::string &game, const fs::path &source);
+// The merge and save of an import file's bytes, for a caller that holds
+// SELAE_UPDATE_LOCK.
+ImportCounts import_draws_bytes_unlocked(const std::string &game, std::string_view bytes);
 
 std::string import_summary_text(const std::string &game, const ImportCounts &counts);
 std::string import_status_text(const std::string &game, const ImportCounts &counts);

@@ -1,6 +1,7 @@
 #include "store/history.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/error.h"
 #include "common/text.h"
@@ -79,13 +80,21 @@ std::vector<int> parse_numbers_text(const std::string &text, int min_count, int 
 
 std::string format_numbers(const std::vector<int> &numbers) {
     std::string out;
+    append_numbers(out, numbers);
+    return out;
+}
+
+void append_numbers(std::string &out, const std::vector<int> &numbers) {
     for (size_t i = 0; i < numbers.size(); ++i) {
         if (i) out.push_back(' ');
-        int n = numbers[i];
-        if (n >= 0 && n < 10) out.push_back('0');
-        out += std::to_string(n);
+        const int n = numbers[i];
+        if (n >= 0 && n < 100) {
+            out.push_back(static_cast<char>('0' + n / 10));
+            out.push_back(static_cast<char>('0' + n % 10));
+        } else {
+            out += std::to_string(n);
+        }
     }
-    return out;
 }
 
 std::optional<DrawRecord> parse_draw_line(std::string_view line) {
@@ -103,20 +112,71 @@ std::optional<DrawRecord> parse_draw_line(std::string_view line) {
     return DrawRecord{fields[0], std::move(nums)};
 }
 
-void sort_draws_by_date(std::vector<DrawRecord> &draws) {
-    std::vector<std::pair<int, size_t>> keys;
-    keys.reserve(draws.size());
-    bool sorted = true;
-    for (size_t i = 0; i < draws.size(); ++i) {
-        keys.emplace_back(date_sort_key(draws[i].date), i);
-        if (i && keys[i].first < keys[i - 1].first) sorted = false;
-    }
-    if (sorted) return;  // the usual case: a file written by the program
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+namespace {
+
+// Stable sort of `draws` by `keys` (date_sort_key of each, same positions).
+void sort_by_keys(std::vector<DrawRecord> &draws, const std::vector<int> &keys) {
+    if (std::is_sorted(keys.begin(), keys.end())) return;  // the usual case: a file written by the program
+    std::vector<size_t> order(draws.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     std::vector<DrawRecord> out;
     out.reserve(draws.size());
-    for (const auto &k : keys) out.push_back(std::move(draws[k.second]));
+    for (size_t i : order) out.push_back(std::move(draws[i]));
     draws = std::move(out);
+}
+
+bool is_ascii_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+enum class LineKind { draw, not_draw, not_ascii };
+
+// parse_draw_line for a line of ASCII characters, read in place: the same
+// rules, without splitting the line into strings. Lines with other
+// characters (white space outside ASCII among them) are left to
+// parse_draw_line.
+LineKind read_ascii_line(std::string_view line, std::vector<DrawRecord> &out, std::vector<int> &keys) {
+    for (char c : line)
+        if (static_cast<unsigned char>(c) >= 0x80) return LineKind::not_ascii;
+    const char *p = line.data(), *end = p + line.size();
+    auto skip_blanks = [&] {
+        while (p < end && is_ascii_blank(*p)) ++p;
+    };
+    auto field_end = [&] {
+        const char *q = p;
+        while (q < end && !is_ascii_blank(*q)) ++q;
+        return q;
+    };
+    skip_blanks();
+    const char *date_end = field_end();
+    std::string date(p, date_end);
+    if (!validate_date(date)) return LineKind::not_draw;
+    p = date_end;
+    std::array<int, DRAW_SIZE> nums;
+    for (int &n : nums) {
+        skip_blanks();
+        const char *f_end = field_end();
+        if (p == f_end) return LineKind::not_draw;  // fewer than seven fields
+        const auto v = parse_whole_number(std::string_view(p, static_cast<size_t>(f_end - p)));
+        if (!v || *v < MIN_NUMBER || *v > MAX_NUMBER) return LineKind::not_draw;
+        n = static_cast<int>(*v);
+        p = f_end;
+    }
+    skip_blanks();
+    if (p != end) return LineKind::not_draw;  // more than seven fields
+    std::sort(nums.begin(), nums.end());
+    if (std::adjacent_find(nums.begin(), nums.end()) != nums.end()) return LineKind::not_draw;
+    keys.push_back(date_sort_key(date));
+    out.push_back({std::move(date), std::vector<int>(nums.begin(), nums.end())});
+    return LineKind::draw;
+}
+
+}  // namespace
+
+void sort_draws_by_date(std::vector<DrawRecord> &draws) {
+    std::vector<int> keys;
+    keys.reserve(draws.size());
+    for (const auto &d : draws) keys.push_back(date_sort_key(d.date));
+    sort_by_keys(draws, keys);
 }
 
 std::vector<DrawRecord> load_draws(const fs::path &filename) {
@@ -126,16 +186,24 @@ std::vector<DrawRecord> load_draws(const fs::path &filename) {
     if (!is_valid_utf8(bytes))
         throw AppError("No s'ha pogut llegir " + filename.string() + ": el fitxer no és text UTF-8 vàlid.");
     std::vector<DrawRecord> draws;
+    std::vector<int> keys;
+    draws.reserve(bytes.size() / 21 + 1);  // a draw's line takes 21 bytes at least
+    keys.reserve(draws.capacity());
     size_t start = 0;
     const size_t n = bytes.size();
+    const std::string_view all(bytes);
     while (start < n) {
-        size_t end = start;
-        while (end < n && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-        if (auto rec = parse_draw_line(std::string_view(bytes).substr(start, end - start))) draws.push_back(std::move(*rec));
-        if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n') ++end;
-        start = end + 1;
+        const size_t end = std::min(all.find_first_of("\r\n", start), n);
+        const std::string_view line = all.substr(start, end - start);
+        if (read_ascii_line(line, draws, keys) == LineKind::not_ascii) {
+            if (auto rec = parse_draw_line(line)) {
+                keys.push_back(date_sort_key(rec->date));
+                draws.push_back(std::move(*rec));
+            }
+        }
+        start = end + (end + 1 < n && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
     }
-    sort_draws_by_date(draws);
+    sort_by_keys(draws, keys);
     return draws;
 }
 

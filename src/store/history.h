@@ -37,6 +37,8 @@ bool validate_date(const std::string &date_text);
 int date_sort_key(const std::string &date_text);
 std::vector<int> parse_numbers_text(const std::string &text, int min_count = 6, int max_count = 6);
 std::string format_numbers(const std::vector<int> &numbers);
+// format_numbers(numbers) added to the end of `out`.
+void append_numbers(std::string &out, const std::vector<int> &numbers);
 std::optional<DrawRecord> parse_draw_line(std::string_view line);
 std::vector<DrawRecord> load_draws(const fs::path &filename);
 // The history file's text for these records, in stable date order.

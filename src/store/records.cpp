@@ -10,16 +10,34 @@
 
 namespace qv {
 
-std::vector<DrawRecord> filter_draws(const std::vector<DrawRecord> &draws, const std::string &filter) {
+std::vector<uint32_t> filter_draw_rows(const std::vector<DrawRecord> &draws, const std::string &filter) {
     const std::string wanted = casefold(trim_ws(filter));
-    if (wanted.empty()) return draws;
+    std::vector<uint32_t> rows;
+    if (wanted.empty()) {
+        rows.resize(draws.size());
+        for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint32_t>(i);
+        return rows;
+    }
     // Stored dates and formatted numbers hold only digits, "/" and spaces,
-    // which case mapping leaves alone: only the filter needs folding.
+    // which case mapping leaves alone: only the filter needs folding. One
+    // buffer serves every draw, so a keystroke allocates nothing per draw.
+    std::string numbers;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const DrawRecord &d = draws[i];
+        bool keep = d.date.find(wanted) != std::string::npos;
+        if (!keep) {
+            numbers.clear();
+            append_numbers(numbers, d.numbers);
+            keep = numbers.find(wanted) != std::string::npos;
+        }
+        if (keep) rows.push_back(static_cast<uint32_t>(i));
+    }
+    return rows;
+}
+
+std::vector<DrawRecord> filter_draws(const std::vector<DrawRecord> &draws, const std::string &filter) {
     std::vector<DrawRecord> kept;
-    for (const auto &d : draws)
-        if (d.date.find(wanted) != std::string::npos ||
-            format_numbers(d.numbers).find(wanted) != std::string::npos)
-            kept.push_back(d);
+    for (uint32_t i : filter_draw_rows(draws, filter)) kept.push_back(draws[i]);
     return kept;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace qv {
 // contain the filter, compared without regard to case; white space around
 // the filter is ignored and an empty filter keeps everything.
 std::vector<DrawRecord> filter_draws(const std::vector<DrawRecord> &draws, const std::string &filter);
+// The same choice as positions in `draws`, ascending: what the records table
+// shows, without copying a draw.
+std::vector<uint32_t> filter_draw_rows(const std::vector<DrawRecord> &draws, const std::string &filter);
 
 // "Data;N1;...;N6" and one record per draw, ";" separated, CR LF ended.
 std::string records_csv_text(const std::vector<DrawRecord> &draws);

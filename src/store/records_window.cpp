@@ -7,25 +7,16 @@
 #include <QMetaObject>
 #include <QVBoxLayout>
 #include <exception>
-#include <thread>
 
 #include "common/error.h"
 #include "common/export_path.h"
 #include "online/updater.h"
+#include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
+#include "shell/history_write.h"
 #include "store/records.h"
 
 namespace qv {
-
-namespace {
-
-QTableWidgetItem *centred_item(const std::string &text) {
-    auto *item = new QTableWidgetItem(qs(text));
-    item->setTextAlignment(Qt::AlignCenter);
-    return item;
-}
-
-}  // namespace
 
 RecordsUpdateOutcome worker_one(const std::string &game) {
     RecordsUpdateOutcome out;
@@ -78,6 +69,7 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
     filter_label->setFont(helvetica(11));
     filter_ = new QLineEdit(this);
     filter_->setObjectName("records_filter");
+    filter_->setAccessibleName(QStringLiteral("Filtrar (data o número)"));
     filter_->setFont(helvetica(11));
     filter_->setFixedWidth(QFontMetrics(filter_->font()).horizontalAdvance(QLatin1Char('0')) * 24 + 16);
     filter_row->addWidget(filter_label);
@@ -86,10 +78,12 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
     filter_row->addStretch(1);
     l->addLayout(filter_row);
 
-    table_ = new QTableWidget(0, 3, this);
+    table_ = new QTableView(this);
     table_->setObjectName("records_table");
+    table_->setAccessibleName(QStringLiteral("Registres"));
+    model_ = new DrawsTableModel(draws_, table_);
+    table_->setModel(model_);
     app.style_table(table_);
-    table_->setHorizontalHeaderLabels({QStringLiteral("Núm."), QStringLiteral("Data"), QStringLiteral("Números")});
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table_->setColumnWidth(0, 70);
     table_->setColumnWidth(1, 140);
@@ -126,10 +120,9 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
     bar->addWidget(update_button_);
     auto *export_button = add_button(QStringLiteral("Exportar CSV"), false, plain_style);
     bar->addWidget(export_button);
-    QPushButton *delete_button = nullptr;
     if (is_admin_) {
-        delete_button = add_button(QStringLiteral("Eliminar seleccionat"), false, plain_style);
-        bar->addWidget(delete_button);
+        delete_button_ = add_button(QStringLiteral("Eliminar seleccionat"), false, plain_style);
+        bar->addWidget(delete_button_);
     }
     bar->addStretch(1);
     auto *close_button = add_button(QStringLiteral("Tancar"), false, plain_style);
@@ -139,27 +132,20 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
     connect(filter_, &QLineEdit::textChanged, this, [this] { apply_filter(); });
     connect(update_button_, &QPushButton::clicked, this, [this] { update_now(); });
     connect(export_button, &QPushButton::clicked, this, [this] { export_csv(); });
-    if (delete_button) connect(delete_button, &QPushButton::clicked, this, [this] { delete_selected(); });
+    if (delete_button_) connect(delete_button_, &QPushButton::clicked, this, [this] { delete_selected(); });
     connect(close_button, &QPushButton::clicked, this, [this] { close(); });
+
+    // Escape closes the window from any of its controls, as the other child windows do.
+    app.bind_key(this, Qt::Key_Escape, [this] { close(); });
 
     draws_ = load_draws(file_);
     update_label_->setText(qs(latest_saved_label(draws_)));
-    populate(draws_);
+    populate({});
 }
 
-void RecordsWindow::populate(const std::vector<DrawRecord> &rows) {
-    shown_ = rows;
-    table_->setUpdatesEnabled(false);
-    table_->clearContents();
-    table_->setRowCount(static_cast<int>(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int r = static_cast<int>(i);
-        table_->setItem(r, 0, centred_item(std::to_string(i + 1)));
-        table_->setItem(r, 1, centred_item(rows[i].date));
-        table_->setItem(r, 2, centred_item(format_numbers(rows[i].numbers)));
-    }
-    table_->setUpdatesEnabled(true);
-    total_->setText(qs(records_total_label(rows.size())));
+void RecordsWindow::populate(const std::string &filter) {
+    model_->set_filter(filter);
+    total_->setText(qs(records_total_label(static_cast<size_t>(model_->rowCount()))));
 }
 
 void RecordsWindow::reload_draws() {
@@ -168,7 +154,7 @@ void RecordsWindow::reload_draws() {
     apply_filter();
 }
 
-void RecordsWindow::apply_filter() { populate(filter_draws(draws_, ss(filter_->text()))); }
+void RecordsWindow::apply_filter() { populate(ss(filter_->text())); }
 
 void RecordsWindow::export_csv() {
     const QString path =
@@ -189,16 +175,12 @@ void RecordsWindow::update_now() {
     update_button_->setEnabled(false);
     update_button_->setText(QStringLiteral("Actualitzant..."));
     update_label_->setText(QStringLiteral("Connectant amb SELAE..."));
-    // The worker touches no widget and no part of the application: the
-    // guards are made here and only looked at on the interface thread.
-    QPointer<BonoLotoApp> app_guard(&app_);
+    // The worker touches no widget: its outcome reaches this window only
+    // while the window lives.
     QPointer<RecordsWindow> window_guard(this);
-    std::thread([game = game_, app_guard, window_guard]() mutable {
-        RecordsUpdateOutcome outcome = worker_one(game);
-        post_to_app(app_guard, [window_guard, outcome = std::move(outcome)] {
-            if (window_guard) window_guard->finish_one(outcome);
-        });
-    }).detach();
+    run_job<RecordsUpdateOutcome>(
+        this, [game = game_](const StopToken &) { return worker_one(game); },
+        [window_guard](RecordsUpdateOutcome outcome) { window_guard->finish_one(outcome); });
 }
 
 void RecordsWindow::finish_one(const RecordsUpdateOutcome &outcome) {
@@ -217,41 +199,42 @@ void RecordsWindow::finish_one(const RecordsUpdateOutcome &outcome) {
         app_.show_error(qs(e.what()), this);
     }
     if (outcome.added > 0) {
-        app_.last_analysis.reset();
-        app_.last_analysis_signature.reset();
+        app_.forget_analysis();
     }
     update_label_->setText(qs(update_done_label(outcome.added, outcome.latest)));
 }
 
 void RecordsWindow::delete_selected() {
     const auto selected = table_->selectionModel()->selectedRows();
-    if (selected.isEmpty() || selected.first().row() >= static_cast<int>(shown_.size())) {
+    if (selected.isEmpty() || selected.first().row() >= model_->rowCount()) {
         app_.show_warning(QStringLiteral("Selecciona primer una fila."), this);
         return;
     }
-    const DrawRecord draw = shown_[static_cast<size_t>(selected.first().row())];
+    const DrawRecord draw = model_->draw_at(selected.first().row());
     if (!app_.ask_yes_no(QStringLiteral("Confirmar eliminació"),
                          qs(delete_question_text(draw.date, format_numbers(draw.numbers))), this))
         return;
-    bool removed = false;
-    try {
-        removed = delete_draw_locked(file_, draw.date, draw.numbers);  // waits for a running online update
-    } catch (const std::exception &e) {
-        app_.show_error(qs(e.what()), this);
-        return;
-    }
-    if (!removed) {
-        app_.show_error(QStringLiteral("No s'ha pogut eliminar el sorteig."), this);
-        return;
-    }
-    app_.show_info(QStringLiteral("Sorteig eliminat."), this);
-    BonoLotoApp &app = app_;
-    const std::string game = game_;
-    close();
-    app.show_records_window(game);
-    // After the fresh window, whose opening sets its own status, so that
-    // the deletion stays readable.
-    app.set_status(qs(draw_deleted_status(game, draw.date)));
+    // Strictly after a running online update; the window stays alive meanwhile.
+    QPointer<RecordsWindow> guard(this);
+    run_history_write<bool>(
+        this, delete_button_, [guard](const QString &text) { guard->app_.set_status(text); },
+        [file = file_, draw] { return delete_draw(file, draw.date, draw.numbers); },
+        [guard, draw](bool removed) {
+            RecordsWindow &w = *guard;
+            if (!removed) {
+                w.app_.show_error(QStringLiteral("No s'ha pogut eliminar el sorteig."), &w);
+                return;
+            }
+            w.app_.show_info(QStringLiteral("Sorteig eliminat."), &w);
+            BonoLotoApp &app = w.app_;
+            const std::string game = w.game_;
+            w.close();
+            app.show_records_window(game);
+            // After the fresh window, whose opening sets its own status, so that
+            // the deletion stays readable.
+            app.set_status(qs(draw_deleted_status(game, draw.date)));
+        },
+        [guard](const std::string &message) { guard->app_.show_error(qs(message), guard); });
 }
 
 void BonoLotoApp::show_records_menu() {

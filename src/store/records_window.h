@@ -3,11 +3,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 #include <string>
 #include <vector>
 
+#include "store/draws_table_window.h"
 #include "store/history.h"
 
 namespace qv {
@@ -30,7 +31,8 @@ public:
 
     const std::string &game() const { return game_; }
 
-    void populate(const std::vector<DrawRecord> &rows);
+    // Shows the draws the filter text keeps, numbered from 1, and their total.
+    void populate(const std::string &filter);
     void reload_draws();
     void apply_filter();
     void export_csv();
@@ -39,7 +41,8 @@ public:
     void delete_selected();
 
     QLineEdit *filter_entry() const { return filter_; }
-    QTableWidget *table() const { return table_; }
+    QTableView *table() const { return table_; }
+    DrawsTableModel *table_model() const { return model_; }
     QLabel *total_label() const { return total_; }
     QLabel *update_label() const { return update_label_; }
     QPushButton *update_button() const { return update_button_; }
@@ -50,12 +53,13 @@ private:
     fs::path file_;
     bool is_admin_ = false;
     std::vector<DrawRecord> draws_;  // as loaded, oldest first
-    std::vector<DrawRecord> shown_;  // the rows of the table
     QLineEdit *filter_ = nullptr;
-    QTableWidget *table_ = nullptr;
+    QTableView *table_ = nullptr;
+    DrawsTableModel *model_ = nullptr;  // the table's rows, over draws_
     QLabel *total_ = nullptr;
     QLabel *update_label_ = nullptr;
     QPushButton *update_button_ = nullptr;
+    QPushButton *delete_button_ = nullptr;  // administrators only
 };
 
 // The background half of "Actualitzar ara": runs the online update of the

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <string>
 
@@ -13,10 +14,12 @@ class BonoLotoApp;
 struct StoreScreens {
     // The import screen's game drop-down while that screen is on show.
     QPointer<QComboBox> import_game;
+    QPointer<QPushButton> import_button;
     // The open add-draw window and its two entries.
     QPointer<QWidget> add_draw_window;
     QPointer<QLineEdit> add_draw_date;
     QPointer<QLineEdit> add_draw_numbers;
+    QPointer<QPushButton> add_draw_save;
     std::string add_draw_game;
 };
 

@@ -11,15 +11,6 @@ using namespace qv::test;
 
 namespace {
 
-std::string error_of(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 size_t backups_of_accounts() {
     size_t n = 0;
     if (!fs::exists(BACKUP_DIR())) return 0;
@@ -206,4 +197,84 @@ TEST(AccountsDisplay, AdminsFirstThenCodePointOrder) {
     // No locale collation: "é" sorts after "z".
     EXPECT_EQ(names, (std::vector<std::string>{"Zenit", "Arbre", "bosc", "Zoe", "Étoile"}));
     EXPECT_EQ(accounts_counter_text(list), "Administradors: 1   ·   Usuaris: 4   ·   Total: 5");
+}
+
+namespace {
+
+std::vector<Account> three_accounts() {
+    std::vector<Account> list;
+    add_account(list, "Anna", "clau1", "admin");
+    add_account(list, "Pau", "clau2", "user");
+    add_account(list, "Àlex", "clau3", "user");
+    return list;
+}
+
+// "rule: ..." for a broken rule, "error: ..." for a failure of the system.
+std::string outcome_of(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const AccountRuleError &e) {
+        return std::string("rule: ") + e.what();
+    } catch (const AppError &e) {
+        return std::string("error: ") + e.what();
+    }
+    return "ok";
+}
+
+}  // namespace
+
+TEST(ChangeAccountPassword, RehashesSavesAndRefusesShortPasswords) {
+    TempBaseDir base;
+    std::vector<Account> list = three_accounts();
+    const Account before = *find_account(list, "pau");
+    EXPECT_EQ(outcome_of([&] { change_account_password(list, "Pau", "abc"); }), std::string("rule: ") + SHORT_PASSWORD_TEXT);
+    EXPECT_EQ(find_account(list, "Pau")->password_hash, before.password_hash);
+
+    ASSERT_TRUE(change_account_password(list, "PAU", "nova clau"));
+    const Account *after = find_account(list, "Pau");
+    EXPECT_NE(after->salt, before.salt);
+    EXPECT_TRUE(verify_account_password(*after, "nova clau"));
+    EXPECT_FALSE(verify_account_password(*after, "clau2"));
+    // What is in memory is what is on disk.
+    EXPECT_TRUE(verify_account_password(*find_account(load_accounts(), "Pau"), "nova clau"));
+    EXPECT_FALSE(change_account_password(list, "Ningú", "nova clau"));
+}
+
+TEST(RemoveAccount, RulesInTheirOrder) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> accounts;  // name, role
+        std::string remove;
+        std::optional<std::string> signed_in;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {{{"Anna", "admin"}, {"Pau", "user"}}, "anna", std::string("ANNA"), std::string("rule: ") + REMOVE_SELF_TEXT},
+        {{{"Anna", "admin"}, {"Pau", "user"}}, "Anna", std::string("Pau"), std::string("rule: ") + LAST_ADMIN_TEXT},
+        // The signed-in account is refused before the last-administrator rule.
+        {{{"Anna", "admin"}}, "Anna", std::string("Anna"), std::string("rule: ") + REMOVE_SELF_TEXT},
+        {{{"Anna", "admin"}, {"Berta", "admin"}}, "Berta", std::string("Anna"), "ok"},
+        {{{"Anna", "admin"}, {"Pau", "user"}}, "pau", std::nullopt, "ok"},
+    };
+    for (const auto &c : cases) {
+        TempBaseDir base;
+        std::vector<Account> list;
+        for (const auto &[name, role] : c.accounts) add_account(list, name, "clau1", role);
+        const size_t before = list.size();
+        EXPECT_EQ(outcome_of([&] { remove_account(list, c.remove, c.signed_in); }), c.outcome) << c.remove;
+        const size_t expected = c.outcome == "ok" ? before - 1 : before;
+        EXPECT_EQ(list.size(), expected) << c.remove;
+        EXPECT_EQ(load_accounts().size(), expected) << c.remove;
+        if (c.outcome == "ok") EXPECT_EQ(find_account(list, c.remove), nullptr);
+    }
+}
+
+TEST(RemoveAccount, AFailedSaveLeavesTheListAsItWas) {
+    TempBaseDir base;
+    std::vector<Account> list = three_accounts();
+    // The file's place is taken by a folder: the save fails.
+    fs::remove(ACCOUNTS_FILE());
+    fs::create_directories(ACCOUNTS_FILE() / "x");
+    EXPECT_EQ(outcome_of([&] { remove_account(list, "Pau", std::string("Anna")); }).rfind("error: ", 0), 0u);
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_NE(find_account(list, "Pau"), nullptr);
 }

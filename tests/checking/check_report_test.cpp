@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "common/error.h"
 
 using namespace qv;
+using qv::test::error_of;
 
 namespace {
 
@@ -21,15 +24,6 @@ Json play(const std::vector<std::vector<int>> &combos, const std::string &date =
     p["meta"] = Json::object();
     if (source) p["meta"]["source"] = *source;
     return p;
-}
-
-std::string error_of(const std::function<void()> &fn) {
-    try {
-        fn();
-    } catch (const AppError &e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 std::string line_starting(const std::string &text, const std::string &prefix) {

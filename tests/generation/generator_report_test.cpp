@@ -10,20 +10,12 @@
 #include "support/test_support.h"
 
 using namespace qv;
+using qv::test::error_of;
 using qv::test::TempBaseDir;
 
 namespace {
 
 using Combo = std::vector<int>;
-
-std::string message_of(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.what();
-    }
-    return "(no failure)";
-}
 
 std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> out;
@@ -164,11 +156,11 @@ TEST(GeneratorRun, CountIsCheckedFirst) {
         GeneratorChoices c;
         c.count_text = bad;
         c.fixed_text = "1 1";
-        EXPECT_EQ(message_of([&] { run_generation(c, cache.ref()); }), "Introdueix número entre 1 i 200") << bad;
+        EXPECT_EQ(error_of([&] { run_generation(c, cache.ref()); }), "Introdueix número entre 1 i 200") << bad;
     }
     GeneratorChoices ok;
     ok.count_text = " +07 ";
-    EXPECT_EQ(message_of([&] { run_generation(ok, cache.ref()); }), "No hi ha sorteigs guardats de Bonoloto.");
+    EXPECT_EQ(error_of([&] { run_generation(ok, cache.ref()); }), "No hi ha sorteigs guardats de Bonoloto.");
     EXPECT_EQ(generator_pool_preview(ok, cache.ref()), "No es pot calcular encara: No hi ha sorteigs guardats de Bonoloto.");
 }
 
@@ -190,7 +182,7 @@ TEST(GeneratorRun, SorvencWindowMessages) {
     for (const auto &[window, message] : cases) {
         c.window_text = window;
         EXPECT_EQ(generator_pool_preview(c, cache.ref()), "No es pot calcular encara: " + message);
-        EXPECT_EQ(message_of([&] { run_generation(c, cache.ref()); }), message);
+        EXPECT_EQ(error_of([&] { run_generation(c, cache.ref()); }), message);
     }
     EXPECT_EQ(cache.analysis, nullptr);
 }
@@ -228,23 +220,23 @@ TEST(GeneratorRun, EmptyBoxesFailWithTheGeneratorsMessages) {
     Cache cache;
     GeneratorChoices c;
     c.source = "repetits";
-    EXPECT_EQ(message_of([&] { run_generation(c, cache.ref()); }), "No hi ha prou números a la caixa seleccionada.");
+    EXPECT_EQ(error_of([&] { run_generation(c, cache.ref()); }), "No hi ha prou números a la caixa seleccionada.");
     c.fixed_text = "7";
-    EXPECT_EQ(message_of([&] { run_generation(c, cache.ref()); }),
+    EXPECT_EQ(error_of([&] { run_generation(c, cache.ref()); }),
               "Hi ha números fixos que no són dins la caixa seleccionada.");
     c.source = "Sorvenc";
     c.fixed_text = "";
     c.window_text = "10";
-    EXPECT_EQ(message_of([&] { run_generation(c, cache.ref()); }),
+    EXPECT_EQ(error_of([&] { run_generation(c, cache.ref()); }),
               "Estratègia Sorvenc: hi ha menys de 6 números disponibles. No es poden fer columnes amb aquesta caixa.");
     c.fixed_text = "5 12 23 31 38 44";
     auto out = run_generation(c, cache.ref());
     EXPECT_EQ(out.columns, (std::vector<Combo>{{5, 12, 23, 31, 38, 44}}));
     // Fixed numbers the parser refuses are shown with its message.
     c.fixed_text = "1 2 3 4 5 6 7";
-    EXPECT_EQ(message_of([&] { run_generation(c, cache.ref()); }), "Cal introduir entre 1 i 6 números.");
+    EXPECT_EQ(error_of([&] { run_generation(c, cache.ref()); }), "Cal introduir entre 1 i 6 números.");
     c.fixed_text = "4 4";
-    EXPECT_EQ(message_of([&] { run_generation(c, cache.ref()); }), "Els números no poden estar repetits.");
+    EXPECT_EQ(error_of([&] { run_generation(c, cache.ref()); }), "Els números no poden estar repetits.");
 }
 
 TEST(GeneratorRun, FixedNumberOutsideTheBox) {
@@ -254,7 +246,7 @@ TEST(GeneratorRun, FixedNumberOutsideTheBox) {
     GeneratorChoices c;
     c.fixed_text = "3";
     c.source = "no_sortits";
-    EXPECT_EQ(message_of([&] { run_generation(c, cache.ref()); }),
+    EXPECT_EQ(error_of([&] { run_generation(c, cache.ref()); }),
               "Hi ha números fixos que no són dins la caixa seleccionada.");
     c.source = "Sorvenc";
     auto out = run_generation(c, cache.ref());
@@ -363,7 +355,7 @@ TEST(GeneratorRun, ClassicSourcesNeverReturnAStoredDraw) {
     c.decade_choice = "4";
     for (int run = 0; run < 5; ++run) {
         if (expected.empty()) {
-            EXPECT_NE(message_of([&] { run_generation(c, cache.ref()); }), "(no failure)");
+            EXPECT_NE(error_of([&] { run_generation(c, cache.ref()); }), "(no error)");
             continue;
         }
         auto out = run_generation(c, cache.ref());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <algorithm>
 #include <random>
 #include <set>
@@ -12,6 +14,7 @@
 #include "generation/strategy_generator.h"
 
 using namespace qv;
+using qv::test::error_of;
 
 namespace {
 
@@ -56,15 +59,6 @@ void expect_sound(const std::vector<Combo> &cols, const std::vector<int> &allowe
         EXPECT_TRUE(combo_is_balanced(c, profile));
         EXPECT_TRUE(seen.insert(c).second);
     }
-}
-
-std::string message_of(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.what();
-    }
-    return "(no failure)";
 }
 
 // Every choice of `need` positions in lexicographic order, without pruning.
@@ -133,6 +127,47 @@ TEST(Binomial, Values) {
     EXPECT_EQ(binomial(3, 4), 0);
 }
 
+TEST(ComboSet, HoldsExactlyTheStoredDraws) {
+    // Random draws plus both ends of the numbering, then every one of the
+    // C(49,6) combinations asked: a rank that two combinations shared, or one
+    // out of place, would show up as a wrong answer here.
+    std::mt19937 gen(7);
+    std::vector<DrawRecord> draws = {{"01/01/2020", {1, 2, 3, 4, 5, 6}}, {"02/01/2020", {44, 45, 46, 47, 48, 49}}};
+    std::set<Combo> stored = {draws[0].numbers, draws[1].numbers};
+    while (draws.size() < 3000) {
+        std::vector<int> all = range(1, 49);
+        std::shuffle(all.begin(), all.end(), gen);
+        Combo c(all.begin(), all.begin() + 6);
+        std::sort(c.begin(), c.end());
+        draws.push_back({"03/01/2020", c});
+        stored.insert(c);
+    }
+    draws.push_back(draws[10]);  // a repeated draw
+    const ComboSet set = combo_set_of_draws(draws);
+    size_t found = 0;
+    Combo c(6);
+    for (c[0] = 1; c[0] <= 44; ++c[0])
+        for (c[1] = c[0] + 1; c[1] <= 45; ++c[1])
+            for (c[2] = c[1] + 1; c[2] <= 46; ++c[2])
+                for (c[3] = c[2] + 1; c[3] <= 47; ++c[3])
+                    for (c[4] = c[3] + 1; c[4] <= 48; ++c[4])
+                        for (c[5] = c[4] + 1; c[5] <= 49; ++c[5])
+                            if (set.contains(combo_mask(c))) {
+                                ++found;
+                                EXPECT_TRUE(stored.count(c)) << format_numbers(c);
+                            }
+    EXPECT_EQ(found, stored.size());
+
+    // Masks that are not six numbers of 1..49 are neither stored nor found.
+    ComboSet odd;
+    for (const Combo &bad : {Combo{0, 1, 2, 3, 4, 5}, Combo{45, 46, 47, 48, 49, 50}, Combo{1, 2, 3, 4, 5},
+                             Combo{1, 1, 2, 3, 4, 5}, Combo{1, 2, 3, 4, 5, 6, 7}})
+        odd.insert(bad);
+    EXPECT_TRUE(odd.empty());
+    EXPECT_FALSE(set.contains(combo_mask({1, 2, 3, 4, 5})));
+    EXPECT_FALSE(set.contains(combo_mask({1, 2, 3, 4, 5, 6}) | uint64_t{1} << 50));
+}
+
 TEST(StrategyGenerator, PropertiesOverManyRuns) {
     seed_rng(11);
     std::map<int, double> scores;
@@ -157,8 +192,9 @@ TEST(StrategyGenerator, PropertiesOverManyRuns) {
     for (int run = 0; run < 10; ++run) {
         for (const auto &c : cases) {
             // The avoid set: the first balanced columns of an earlier run.
+            const ComboSet avoid_set = ComboSet::of(avoid);
             auto cols = generate_strategy_combos(c.pool, c.count, c.fixed, c.weighted ? &scores : nullptr, c.profile,
-                                                 12000, &avoid);
+                                                 12000, &avoid_set);
             expect_sound(cols, c.pool, c.fixed, c.profile);
             EXPECT_LE(cols.size(), static_cast<size_t>(c.count));
             for (const auto &col : cols) EXPECT_FALSE(avoid.count(col));
@@ -197,12 +233,12 @@ TEST(StrategyGenerator, SixFixedGiveThatColumnOrFail) {
     seed_rng(1);
     auto cols = generate_strategy_combos(range(1, 49), 20, {5, 12, 23, 31, 38, 44});
     EXPECT_EQ(cols, (std::vector<Combo>{{5, 12, 23, 31, 38, 44}}));
-    const std::set<Combo> avoid = {{5, 12, 23, 31, 38, 44}};
+    const ComboSet avoid = ComboSet::of(std::set<Combo>{{5, 12, 23, 31, 38, 44}});
     const std::string none = "No s'han pogut generar combinacions equilibrades amb aquests criteris.";
-    EXPECT_EQ(message_of([&] { generate_strategy_combos(range(1, 49), 20, {5, 12, 23, 31, 38, 44}, nullptr, {},
+    EXPECT_EQ(error_of([&] { generate_strategy_combos(range(1, 49), 20, {5, 12, 23, 31, 38, 44}, nullptr, {},
                                                         12000, &avoid); }),
               none);
-    EXPECT_EQ(message_of([&] { generate_strategy_combos(range(1, 49), 20, {3, 4, 13, 23, 33, 40}); }), none);
+    EXPECT_EQ(error_of([&] { generate_strategy_combos(range(1, 49), 20, {3, 4, 13, 23, 33, 40}); }), none);
 }
 
 TEST(StrategyGenerator, FailureOrder) {
@@ -223,7 +259,7 @@ TEST(StrategyGenerator, FailureOrder) {
         {range(1, 6), {}, "No s'han pogut generar combinacions equilibrades amb aquests criteris."},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(message_of([&] { generate_strategy_combos(c.pool, 10, c.fixed); }), c.message);
+        EXPECT_EQ(error_of([&] { generate_strategy_combos(c.pool, 10, c.fixed); }), c.message);
 }
 
 TEST(StrategyGenerator, AvoidSetHonouredEvenWhenCandidatesRunShort) {
@@ -235,7 +271,8 @@ TEST(StrategyGenerator, AvoidSetHonouredEvenWhenCandidatesRunShort) {
     brute_force(pool, 6, {}, {}, all);
     ASSERT_GE(all.size(), 3u);
     const std::set<Combo> avoid(all.begin(), all.begin() + 2);
-    auto cols = generate_strategy_combos(pool, 200, {}, nullptr, {}, 12000, &avoid);
+    const ComboSet avoid_set = ComboSet::of(avoid);
+    auto cols = generate_strategy_combos(pool, 200, {}, nullptr, {}, 12000, &avoid_set);
     EXPECT_EQ(cols.size(), all.size() - 2);
     for (const auto &c : cols) EXPECT_FALSE(avoid.count(c));
 }
@@ -367,7 +404,7 @@ TEST(SorvencGenerator, FailureOrder) {
         {{}, 5, {3, 4, 13, 23, 33, 40}, none},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(message_of([&] { generate_sorvenc_no_sortits_combos(c.box, c.count, c.fixed); }), c.message);
+        EXPECT_EQ(error_of([&] { generate_sorvenc_no_sortits_combos(c.box, c.count, c.fixed); }), c.message);
 }
 
 TEST(SorvencGenerator, DiffersBetweenRuns) {
@@ -391,4 +428,22 @@ TEST(SorvencGenerator, FourFixedNumbersLeaveDisjointPairs) {
     brute_force({2, 9, 17, 20, 23, 26, 28, 35, 38, 47}, 2, fixed, {}, all);
     auto every = generate_sorvenc_no_sortits_combos(box, 200, fixed);
     EXPECT_EQ(std::set<Combo>(every.begin(), every.end()), std::set<Combo>(all.begin(), all.end()));
+}
+
+// The analysis scores steer which columns come out: the same pool gives the
+// favoured numbers' column first, whichever numbers are favoured. A
+// generator that ignored the weights could not give both.
+TEST(StrategyGenerator, ScoresDecideTheBestColumn) {
+    const std::vector<int> pool = {3, 8, 14, 19, 25, 31, 36, 42, 44, 47, 48, 49};
+    const Combo first_six = {3, 8, 14, 19, 25, 31};
+    const Combo last_six = {36, 42, 44, 47, 48, 49};
+    for (const Combo &favoured : {first_six, last_six}) {
+        std::map<int, double> scores;
+        for (int n : pool) scores[n] = 0.1;
+        for (int n : favoured) scores[n] = 40.0;
+        seed_rng(17);
+        const auto got = generate_strategy_combos(pool, 1, {}, &scores, loose_profile(), 400);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got.front(), favoured) << testing::PrintToString(got.front());
+    }
 }

@@ -28,7 +28,9 @@ TEST(SearchService, FirstValueIgnoresCaseAndTheLaterSpellingWins) {
     EXPECT_EQ(first_value(obj, {"dream"}), nullptr);
     EXPECT_EQ(first_value(Json::parse("[1]"), {"fecha"}), nullptr);
     // A member that is present but null is still the value.
-    const Json *null_member = first_value(Json::parse(R"({"SUENO": null, "dream": 3})"), {"sueno", "dream"});
+    // The pointer points into the parsed value, which must outlive it.
+    const Json with_null = Json::parse(R"({"SUENO": null, "dream": 3})");
+    const Json *null_member = first_value(with_null, {"sueno", "dream"});
     ASSERT_NE(null_member, nullptr);
     EXPECT_TRUE(null_member->is_null());
 }

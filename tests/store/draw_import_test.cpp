@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 using namespace qv;
+using qv::test::error_of;
 using qv::test::read_text;
 using qv::test::TempBaseDir;
 using qv::test::write_text;
@@ -16,15 +17,6 @@ size_t backup_count() {
     size_t n = 0;
     for (const auto &e : fs::directory_iterator(BACKUP_DIR())) n += e.is_regular_file() ? 1 : 0;
     return n;
-}
-
-std::string error_of(const std::function<void()> &fn) {
-    try {
-        fn();
-    } catch (const AppError &e) {
-        return e.what();
-    }
-    return "";
 }
 
 }  // namespace

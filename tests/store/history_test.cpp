@@ -9,38 +9,74 @@ using qv::test::read_text;
 using qv::test::TempBaseDir;
 using qv::test::write_text;
 
+namespace {
+
+struct LineCase {
+    std::string line;
+    bool is_draw;
+    std::string date;
+    std::vector<int> numbers;
+};
+
+const std::vector<LineCase> kLineCases = {
+    {"01/02/2025 45 3 37 12 24 18", true, "01/02/2025", {3, 12, 18, 24, 37, 45}},
+    {"01/02/2025\t5  12   18\t24 37 45", true, "01/02/2025", {5, 12, 18, 24, 37, 45}},
+    {"01/02/2025 05 +12 18 24 37 45", true, "01/02/2025", {5, 12, 18, 24, 37, 45}},
+    {"  1/2/2025 5 12 18 24 37 45  ", true, "1/2/2025", {5, 12, 18, 24, 37, 45}},
+    {"01/02/2025\u00a05 12 18 24 37 45", true, "01/02/2025", {5, 12, 18, 24, 37, 45}},
+    {"01/02/2025 5 12 18 24 37 45 7", false, "", {}},
+    {"01/02/2025 5 12 18 24 37", false, "", {}},
+    {"01/02/2025 5 5 18 24 37 45", false, "", {}},
+    {"01/02/2025 0 12 18 24 37 45", false, "", {}},
+    {"01/02/2025 50 12 18 24 37 45", false, "", {}},
+    {"01/02/2025 x 12 18 24 37 45", false, "", {}},
+    {"01/02/2025 99999999999999999999999 12 18 24 37 45", false, "", {}},
+    {"1/2/2025,3,12,18,24,37,45", false, "", {}},
+    {"29/02/2025 1 2 3 4 5 6", false, "", {}},
+    {"\xEF\xBB\xBF" "01/02/2025 1 2 3 4 5 6", false, "", {}},
+    {"", false, "", {}},
+    // White space and signs as the loader meets them in files.
+    {"\v01/02/2025\f1 2 3 4 5 6\t", true, "01/02/2025", {1, 2, 3, 4, 5, 6}},
+    {"01/02/2025 0000000000000000000000049 +1 2 3 4 5", true, "01/02/2025", {1, 2, 3, 4, 5, 49}},
+    {"01/02/2025 -0 1 2 3 4 5", false, "", {}},
+    {"01/02/2025 -5 1 2 3 4 6", false, "", {}},
+    {"01/02/2025 + 1 2 3 4 5 6", false, "", {}},
+    {"01/02/2025 1+ 2 3 4 5 6", false, "", {}},
+    {"001/02/2025 1 2 3 4 5 6", false, "", {}},
+    {"01/02/02025 1 2 3 4 5 6", false, "", {}},
+    {"01/02/2025/ 1 2 3 4 5 6", false, "", {}},
+    {"01/02/2025\u00a0\u00a01 2 3 4 5 6", true, "01/02/2025", {1, 2, 3, 4, 5, 6}},
+    {"01/02/2025 1 2 3 4 5 6\u2003", true, "01/02/2025", {1, 2, 3, 4, 5, 6}},
+    {"01/02/2025 1 2 3 4 5 \xC3\xA9", false, "", {}},
+};
+
+}  // namespace
+
 TEST(History, ReadingRules) {
-    struct Case {
-        std::string line;
-        bool is_draw;
-        std::string date;
-        std::vector<int> numbers;
-    };
-    const std::vector<Case> cases = {
-        {"01/02/2025 45 3 37 12 24 18", true, "01/02/2025", {3, 12, 18, 24, 37, 45}},
-        {"01/02/2025\t5  12   18\t24 37 45", true, "01/02/2025", {5, 12, 18, 24, 37, 45}},
-        {"01/02/2025 05 +12 18 24 37 45", true, "01/02/2025", {5, 12, 18, 24, 37, 45}},
-        {"  1/2/2025 5 12 18 24 37 45  ", true, "1/2/2025", {5, 12, 18, 24, 37, 45}},
-        {"01/02/2025\u00a05 12 18 24 37 45", true, "01/02/2025", {5, 12, 18, 24, 37, 45}},
-        {"01/02/2025 5 12 18 24 37 45 7", false, "", {}},
-        {"01/02/2025 5 12 18 24 37", false, "", {}},
-        {"01/02/2025 5 5 18 24 37 45", false, "", {}},
-        {"01/02/2025 0 12 18 24 37 45", false, "", {}},
-        {"01/02/2025 50 12 18 24 37 45", false, "", {}},
-        {"01/02/2025 x 12 18 24 37 45", false, "", {}},
-        {"01/02/2025 99999999999999999999999 12 18 24 37 45", false, "", {}},
-        {"1/2/2025,3,12,18,24,37,45", false, "", {}},
-        {"29/02/2025 1 2 3 4 5 6", false, "", {}},
-        {"\xEF\xBB\xBF" "01/02/2025 1 2 3 4 5 6", false, "", {}},
-        {"", false, "", {}},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : kLineCases) {
         auto rec = parse_draw_line(c.line);
         EXPECT_EQ(rec.has_value(), c.is_draw) << c.line;
         if (rec && c.is_draw) {
             EXPECT_EQ(rec->date, c.date) << c.line;
             EXPECT_EQ(rec->numbers, c.numbers) << c.line;
         }
+    }
+}
+
+// The loader reads plain lines without splitting them: it must keep exactly
+// the lines parse_draw_line keeps, with the same records, in every line
+// ending.
+TEST(History, LoadReadsLinesAsTheReadingRulesSay) {
+    TempBaseDir base;
+    for (const char *ending : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        std::vector<DrawRecord> expected;
+        for (const auto &c : kLineCases) {
+            text += c.line + ending;
+            if (c.is_draw) expected.push_back({c.date, c.numbers});
+        }
+        write_text(BONOLOTO_FILE(), text);
+        EXPECT_EQ(load_draws(BONOLOTO_FILE()), expected);  // one date: file order kept
     }
 }
 
@@ -89,6 +125,11 @@ TEST(History, FormatNumbers) {
     EXPECT_EQ(format_numbers({3, 12}), "03 12");
     EXPECT_EQ(format_numbers({45, 3}), "45 03");
     EXPECT_EQ(format_numbers({}), "");
+    // Outside two digits nothing is padded or cut.
+    EXPECT_EQ(format_numbers({0, 9, 10, 99, 100, -5, 1234}), "00 09 10 99 100 -5 1234");
+    std::string out = "x:";
+    append_numbers(out, {7, 49});
+    EXPECT_EQ(out, "x:07 49");
 }
 
 TEST(History, LoadSortsStablyAndSaveWritesInOrder) {
@@ -122,6 +163,21 @@ TEST(History, MissingFileIsEmptyAndInvalidUtf8Fails) {
     write_text(BONOLOTO_FILE(), "01/02/2025 1 2 3 4 5 6\n\xff\xfe\n");
     EXPECT_THROW(load_draws(BONOLOTO_FILE()), AppError);
     EXPECT_EQ(read_text(BONOLOTO_FILE()), "01/02/2025 1 2 3 4 5 6\n\xff\xfe\n");
+
+    // A bad sequence anywhere, after ASCII runs of any length, fails; good
+    // ones pass.
+    const std::string ascii = "01/02/2025 1 2 3 4 5 6\n";
+    for (size_t at : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 23u}) {
+        const std::string head = ascii.substr(0, at);
+        for (const char *bad : {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
+            write_text(BONOLOTO_FILE(), head + bad + ascii);
+            EXPECT_THROW(load_draws(BONOLOTO_FILE()), AppError) << at;
+            write_text(BONOLOTO_FILE(), ascii + head + bad);  // at the very end
+            EXPECT_THROW(load_draws(BONOLOTO_FILE()), AppError) << at;
+        }
+        write_text(BONOLOTO_FILE(), head + "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB2\n" + ascii);
+        EXPECT_EQ(load_draws(BONOLOTO_FILE()).size(), at == ascii.size() ? 2u : 1u) << at;
+    }
 }
 
 TEST(History, SameDateQueriesAndDelete) {

@@ -1,10 +1,15 @@
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTimer>
+#include <thread>
+#include <QAccessible>
+#include <QHeaderView>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include "store/data_dir.h"
 #include "common/local_clock.h"
+#include "online/updater.h"
 #include "store/history.h"
 #include "store/selae_test_server.h"
 #include "store/records_window.h"
@@ -34,9 +39,12 @@ RecordsWindow *records_window() {
     return all.size() == 1 ? all.front() : nullptr;
 }
 
-std::vector<std::string> row(QTableWidget *t, int r) {
-    return {t->item(r, 0)->text().toStdString(), t->item(r, 1)->text().toStdString(),
-            t->item(r, 2)->text().toStdString()};
+std::string cell(QTableView *t, int r, int c) { return t->model()->index(r, c).data().toString().toStdString(); }
+
+std::vector<std::string> row(QTableView *t, int r) { return {cell(t, r, 0), cell(t, r, 1), cell(t, r, 2)}; }
+
+std::string heading(QTableView *t, int c) {
+    return t->model()->headerData(c, Qt::Horizontal).toString().toStdString();
 }
 
 size_t backup_count() {
@@ -220,9 +228,9 @@ TEST(RecordsWindow, TableFilterAndExport) {
     EXPECT_EQ(w->focusWidget(), w->filter_entry());
     EXPECT_EQ(w->total_label()->text().toStdString(), "Total: 4");
     EXPECT_EQ(w->update_label()->text().toStdString(), "Últim guardat: 20/11/2025");
-    QTableWidget *t = w->table();
-    EXPECT_EQ(t->horizontalHeaderItem(0)->text().toStdString(), "Núm.");
-    EXPECT_EQ(t->horizontalHeaderItem(2)->text().toStdString(), "Números");
+    QTableView *t = w->table();
+    EXPECT_EQ(heading(t, 0), "Núm.");
+    EXPECT_EQ(heading(t, 2), "Números");
     EXPECT_EQ(t->columnWidth(0), 70);
     EXPECT_EQ(t->columnWidth(1), 140);
     EXPECT_EQ(row(t, 0), (std::vector<std::string>{"1", "03/01/2023", "07 12 18 24 37 45"}));
@@ -234,10 +242,10 @@ TEST(RecordsWindow, TableFilterAndExport) {
     EXPECT_EQ(w->total_label()->text().toStdString(), "Total: 3");
     EXPECT_EQ(row(t, 2), (std::vector<std::string>{"3", "15/07/2024", "03 12 17 20 30 40"}));
     w->filter_entry()->setText("2024");
-    EXPECT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->model()->rowCount(), 2);
     EXPECT_EQ(row(t, 0), (std::vector<std::string>{"1", "07/02/2024", "01 02 03 04 05 06"}));
     w->filter_entry()->setText(" 45 ");
-    EXPECT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(t->model()->rowCount(), 1);
     EXPECT_EQ(row(t, 0)[1], "03/01/2023");
     w->filter_entry()->setText("nothing");
     EXPECT_EQ(w->total_label()->text().toStdString(), "Total: 0");
@@ -271,6 +279,74 @@ TEST(RecordsWindow, TableFilterAndExport) {
     h.click("Tancar");
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_LE(records_windows().size(), 1u);
+}
+
+TEST(RecordsWindow, TableLooksAndReadsAsBefore) {
+    AppHarness h;
+    h.app->current_role = "admin";
+    write_text(BONOLOTO_FILE(), kHistory);
+    h.app->show_records_window("Bonoloto");
+    RecordsWindow *w = records_window();
+    ASSERT_TRUE(w);
+    QTableView *t = w->table();
+
+    // Headings and cells centred, in the table's fonts, one whole row selectable.
+    EXPECT_EQ(heading(t, 1), "Data");
+    EXPECT_EQ(t->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(t->model()->index(2, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    EXPECT_EQ(t->font(), helvetica(10));
+    EXPECT_EQ(t->horizontalHeader()->font(), helvetica(10, true));
+    EXPECT_FALSE(t->verticalHeader()->isVisible());
+    EXPECT_EQ(t->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(t->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(t->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_GE(t->columnWidth(2), 620);  // the last column takes what is left
+
+    // A screen reader reads the same rows, cells and headings, before and
+    // after a filter.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(t);
+    ASSERT_TRUE(table && table->tableInterface());
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    auto read = [&] {
+        std::vector<std::vector<std::string>> rows;
+        QAccessibleTableInterface *ti = table->tableInterface();
+        // The notice the view gives a running screen reader after a filter;
+        // the offscreen platform has none to pass it on.
+        QAccessibleTableModelChangeEvent reset(t, QAccessibleTableModelChangeEvent::ModelReset);
+        ti->modelChange(&reset);
+        for (int r = 0; r < ti->rowCount(); ++r) {
+            rows.emplace_back();
+            for (int c = 0; c < ti->columnCount(); ++c)
+                rows.back().push_back(ti->cellAt(r, c)->text(QAccessible::Name).toStdString());
+        }
+        return rows;
+    };
+    auto headings = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < table->childCount(); ++i)
+            if (QAccessibleInterface *child = table->child(i); child->role() == QAccessible::ColumnHeader)
+                out.push_back(child->text(QAccessible::Name).toStdString());
+        return out;
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Núm.", "Data", "Números"}));
+    EXPECT_EQ(table->tableInterface()->columnDescription(2).toStdString(), "Números");
+    EXPECT_EQ(read(), (Rows{{"1", "03/01/2023", "07 12 18 24 37 45"},
+                            {"2", "07/02/2024", "01 02 03 04 05 06"},
+                            {"3", "15/07/2024", "03 12 17 20 30 40"},
+                            {"4", "20/11/2025", "09 10 11 13 14 15"}}));
+    QTest::keyClicks(w->filter_entry(), "2024");
+    EXPECT_EQ(read(), (Rows{{"1", "07/02/2024", "01 02 03 04 05 06"}, {"2", "15/07/2024", "03 12 17 20 30 40"}}));
+    w->filter_entry()->clear();
+    EXPECT_EQ(read().size(), 4u);
+
+    // Selecting a row through the view picks that draw, also after filtering.
+    w->filter_entry()->setText("11");
+    t->selectRow(0);
+    h.click("Eliminar seleccionat");
+    EXPECT_EQ(h.dialogs->last()->text, "Vols eliminar el sorteig del 20/11/2025 amb números 09 10 11 13 14 15?");
 }
 
 TEST(RecordsWindow, EmptyHistory) {
@@ -453,4 +529,70 @@ TEST(RecordsWindow, CompletionReachingAClosedWindowShowsNothing) {
     failed.error = "Bonoloto: sense connexió.";
     w->finish_one(failed);
     EXPECT_TRUE(h.dialogs->events.empty());
+}
+
+// While an online update holds the history, a typed draw and a deletion wait
+// for it off the interface thread: the window keeps working, the button is
+// disabled, and both land once the update ends.
+TEST(HistoryWrites, WaitForARunningUpdateWithoutFreezingTheWindow) {
+    using namespace std::chrono;
+    AppHarness h;
+    h.app->current_role = "admin";
+    write_text(BONOLOTO_FILE(), "05/03/2025 1 2 3 4 5 6\n06/03/2025 10 11 12 13 14 15\n");
+    SelaeDayServer server("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
+    UpdateResult result;
+    std::thread update([&] { result = update_game_from_selae("Bonoloto", {}, 2025y / March / 8); });
+    ASSERT_TRUE(wait_until([&] { return server.requests() > 0; }));
+
+    h.app->show_add_draw_menu();
+    h.click("Afegir sorteig de Bonoloto");
+    QPointer<QWidget> win = add_window();
+    ASSERT_TRUE(win);
+    win->findChild<QLineEdit *>("add_draw_date")->setText("03/03/2025");
+    win->findChild<QLineEdit *>("add_draw_numbers")->setText("20 21 22 23 24 25");
+    h.click("Guardar");
+    EXPECT_EQ(h.status_text().toStdString(), "Esperant que acabi l'actualització en curs...");
+    ASSERT_TRUE(h.button("Guardar"));
+    EXPECT_FALSE(h.button("Guardar")->isEnabled());
+    // The interface thread goes on handling events while the write waits.
+    bool ticked = false;
+    QTimer::singleShot(30, [&] { ticked = true; });
+    EXPECT_TRUE(wait_until([&] { return ticked; }, 2000));
+    EXPECT_TRUE(h.dialogs->events.empty());
+    EXPECT_EQ(read_text(BONOLOTO_FILE()), "05/03/2025 1 2 3 4 5 6\n06/03/2025 10 11 12 13 14 15\n");
+
+    server.release();
+    ASSERT_TRUE(wait_until([&] { return !h.dialogs->events.empty(); }, 10000));
+    update.join();
+    const DialogEvent e = *h.dialogs->last();
+    EXPECT_EQ(e.kind, "info");
+    EXPECT_EQ(e.text, "Sorteig guardat correctament a Bonoloto.");
+    EXPECT_EQ(h.status_text().toStdString(), "Sorteig guardat a Bonoloto: 03/03/2025 – 20 21 22 23 24 25");
+    EXPECT_EQ(result.added, 2);  // 7 and 8 March, then the typed draw
+    const std::string stored = read_text(BONOLOTO_FILE());
+    EXPECT_NE(stored.find("03/03/2025 20 21 22 23 24 25\n"), std::string::npos);
+    EXPECT_NE(stored.find("07/03/2025 1 7 15 22 30 49\n"), std::string::npos);
+    EXPECT_NE(stored.find("08/03/2025 1 7 15 22 30 49\n"), std::string::npos);
+
+    // A deletion from the records window waits the same way.
+    SelaeDayServer second("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
+    std::thread again([&] { update_game_from_selae("Bonoloto", {}, 2025y / March / 10); });
+    ASSERT_TRUE(wait_until([&] { return second.requests() > 0; }));
+    h.app->show_records_window("Bonoloto");
+    QPointer<RecordsWindow> w = records_window();
+    ASSERT_TRUE(w);
+    w->filter_entry()->setText("05/03/2025");
+    w->table()->selectRow(0);
+    h.dialogs->yes_no.push_back(true);
+    const size_t before = h.dialogs->events.size();
+    h.click("Eliminar seleccionat");
+    EXPECT_EQ(h.status_text().toStdString(), "Esperant que acabi l'actualització en curs...");
+    EXPECT_FALSE(h.button("Eliminar seleccionat")->isEnabled());
+    EXPECT_EQ(h.dialogs->events.size(), before + 1);  // the question only
+    second.release();
+    ASSERT_TRUE(wait_until([&] { return h.dialogs->events.size() == before + 2; }, 10000));
+    again.join();
+    EXPECT_EQ(h.dialogs->last()->text, "Sorteig eliminat.");
+    EXPECT_EQ(h.status_text().toStdString(), "Sorteig eliminat de Bonoloto: 05/03/2025");
+    EXPECT_EQ(read_text(BONOLOTO_FILE()).find("05/03/2025"), std::string::npos);
 }

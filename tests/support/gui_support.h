@@ -74,3 +74,9 @@ struct AppHarness {
 bool wait_until(const std::function<bool()> &pred, int ms = 5000);
 
 }  // namespace qv::test
+
+// Failing assertions print QString values as text (found by argument-dependent
+// look-up in QString's own namespace).
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE

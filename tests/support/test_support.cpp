@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "common/error.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -48,5 +50,14 @@ void write_text(const fs::path &path, const std::string &text) {
 }
 
 fs::path fixture(const std::string &name) { return fs::path(QV_FIXTURES_DIR) / name; }
+
+std::string error_of(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const AppError &e) {
+        return e.what();
+    }
+    return "(no error)";
+}
 
 }  // namespace qv::test

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace qv::test {
@@ -34,5 +35,8 @@ private:
 std::string read_text(const fs::path &path);
 void write_text(const fs::path &path, const std::string &text);
 fs::path fixture(const std::string &name);
+
+// The message of the AppError that `f` throws, or "(no error)".
+std::string error_of(const std::function<void()> &f);
 
 }  // namespace qv::test

@@ -1,0 +1,88 @@
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "store/data_dir.h"
+#include "support/gui_support.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QString accessible_name(QWidget *w) {
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// Every focusable widget of every visible window, without a name, or a
+// button whose name is not its text.
+std::vector<std::string> unnamed_controls(const std::string &where) {
+    QApplication::processEvents();
+    std::vector<std::string> out;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        for (QWidget *w : top->findChildren<QWidget *>()) {
+            if (w->window() != top || !w->isVisibleTo(top) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+            // Inner parts of composite widgets (a drop-down's list, a scroll bar) belong to their owner.
+            if (w->parentWidget() && qobject_cast<QComboBox *>(w->parentWidget())) continue;
+            const QString name = accessible_name(w);
+            const std::string id = where + ": " + w->metaObject()->className() + " '" +
+                                   w->objectName().toStdString() + "'";
+            if (name.trimmed().isEmpty()) {
+                out.push_back(id + " has no accessible name");
+                continue;
+            }
+            if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                QString text = b->text();
+                text.remove('&');
+                if (!text.isEmpty() && name != text)
+                    out.push_back(id + " is named '" + name.toStdString() + "' but shows '" + text.toStdString() + "'");
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Accessibility, EveryControlOfEveryScreenHasAName) {
+    AppHarness h;
+    h.app->current_role = "admin";
+    h.app->current_account_name = "Anna";
+    write_text(BONOLOTO_FILE(), "03/01/2023 7 12 18 24 37 45\n05/01/2023 1 2 3 4 5 6\n");
+    std::vector<std::string> problems;
+    auto check = [&](const std::string &where, const std::function<void()> &show) {
+        show();
+        for (auto &p : unnamed_controls(where)) problems.push_back(p);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != h.root && top->isVisible()) top->close();
+        QApplication::processEvents();
+    };
+    check("start", [&] { h.app->show_start_screen(); });
+    h.app->current_role = "admin";
+    check("admin menu", [&] { h.app->show_admin_menu(); });
+    check("analysis", [&] { h.app->show_analysis_screen(); });
+    check("generator", [&] { h.app->show_generator_screen(); });
+    check("check", [&] { h.app->show_check_screen(); });
+    check("update", [&] { h.app->show_selae_update_screen(); });
+    check("official results", [&] { h.app->show_all_official_results_screen(); });
+    check("import", [&] { h.app->show_import_draws_screen(); });
+    check("accounts", [&] { h.app->show_account_management_screen(); });
+    check("add draw", [&] {
+        h.app->show_add_draw_menu();
+        h.click("Afegir sorteig de Bonoloto");
+    });
+    check("records", [&] { h.app->show_records_window("Bonoloto"); });
+    check("statistics", [&] { h.app->show_stats_window("Bonoloto"); });
+    check("back-test", [&] {
+        h.app->show_generator_screen();
+        h.app->show_ombrel_backtest_window();
+    });
+    check("about", [&] { h.app->show_about_screen(); });
+    std::string all;
+    for (const auto &p : problems) all += p + "\n";
+    EXPECT_TRUE(problems.empty()) << all;
+}
