@@ -14,8 +14,8 @@
 #include <QScrollArea>
 #include <QStackedBarSeries>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <cmath>
 #include <map>
 
@@ -248,9 +248,8 @@ QImage ChartPanel::picture_image() const {
 
 void ChartPanel::save_picture() {
     QWidget *over = window();
-    const QString chosen = app_.dialogs.save_file(QStringLiteral("Desar gràfic com a PNG"),
-                                                  qs(EXPORTS_DIR().string()), file_name_,
-                                                  QStringLiteral("PNG (*.png)"), over);
+    const QString chosen = app_.dialogs.save_file(QStringLiteral("Desar gràfic com a PNG"), qs(EXPORTS_DIR().string()),
+                                                  file_name_, QStringLiteral("PNG (*.png)"), over);
     if (chosen.isEmpty()) return;
     const std::string path = with_default_extension(ss(chosen), ".png");
     QByteArray bytes;

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -8,7 +9,6 @@
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QToolTip>
-#include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
 #include "analysis/analysis_charts.h"
