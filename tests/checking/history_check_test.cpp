@@ -25,15 +25,6 @@ Json play(const std::vector<std::vector<int>> &combos, const std::optional<std::
     return p;
 }
 
-std::string error_of(const std::function<void()> &fn) {
-    try {
-        fn();
-    } catch (const AppError &e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 std::string line_starting(const std::string &text, const std::string &prefix) {
     size_t pos = 0;
     while (pos <= text.size()) {
