@@ -160,6 +160,7 @@ QChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *pa
     view->setObjectName("chart_view");
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(CHART_MIN_HEIGHT);
+    view->viewport()->setFocusPolicy(Qt::NoFocus);  // the view itself takes the focus and carries the name
     view->setAccessibleName(qs(data.title));
     view->setAccessibleDescription(qs(chart_values_text(data)));
     return view;
@@ -178,6 +179,9 @@ ChartPanel::ChartPanel(BonoLotoApp &app, QWidget *parent, const QString &placeho
     scroll->setObjectName("chart_scroll");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Only a frame around the charts: the keyboard goes to the charts themselves, which carry the names.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setFocusPolicy(Qt::NoFocus);
     // One whole chart is always in sight.
     scroll->setMinimumHeight(CHART_MIN_HEIGHT + 10);
     picture_ = new QWidget;
