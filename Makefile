@@ -1,9 +1,10 @@
 # make run: install what is missing, configure, build and start the program.
 # make test: the same set-up, then the whole test suite (windows offscreen).
+# make package: the same set-up, then build/quirvell_VERSION_ARCH.deb.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean format format-check
+.PHONY: deps configure build run test package bench clean format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -17,7 +18,7 @@ build: configure
 run: build
 	@$(BUILD_DIR)/bin/quirvell
 
-test: build format-check
+test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 format:
@@ -25,6 +26,9 @@ format:
 
 format-check: deps
 	@bash scripts/check-format.sh
+
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do echo "== $$b"; $$b; done

@@ -1,4 +1,7 @@
-// Draws the three pictures that the program reads from recursos.
+// Draws the three pictures that the program reads from recursos and, when
+// asked, the program's icon in the sizes of the icon theme and as SVG.
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -200,17 +203,107 @@ QImage exit_picture() {
     return img;
 }
 
+// The icon: one lottery ball on a rounded blue tile, laid out on a 256-unit
+// grid that both the PNG sizes and the SVG share.
+const double kTile = 22, kTileRadius = 46, kBallX = 128, kBallY = 124, kBallR = 86, kDiscR = 50;
+const double kBarX = kTile + 34, kBarY = 256 - kTile - 18, kBarW = 256 - 2 * kTile - 68, kBarH = 10;
+const QColor kTileTop("#1d5a88"), kBallColour("#d64545");
+
+QImage icon(int size) {
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(size / 256.0, size / 256.0);
+    QLinearGradient tile(0, kTile, 0, 256 - kTile);
+    tile.setColorAt(0, kTileTop);
+    tile.setColorAt(1, kTitle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(kTile, kTile, 256 - 2 * kTile, 256 - 2 * kTile), kTileRadius, kTileRadius);
+    QRadialGradient g(QPointF(kBallX - 30, kBallY - 34), kBallR * 1.4);
+    g.setColorAt(0, kBallColour.lighter(170));
+    g.setColorAt(0.45, kBallColour);
+    g.setColorAt(1, kBallColour.darker(160));
+    p.setBrush(g);
+    p.drawEllipse(QPointF(kBallX, kBallY), kBallR, kBallR);
+    p.setBrush(QColor(255, 255, 255, 240));
+    p.drawEllipse(QPointF(kBallX, kBallY), kDiscR, kDiscR);
+    // Below 32 pixels a digit is a smudge; the ball alone reads better.
+    if (size >= 32) {
+        QFont f("Helvetica");
+        f.setBold(true);
+        f.setPixelSize(64);
+        p.setFont(f);
+        p.setPen(QColor("#17212b"));
+        p.drawText(QRectF(kBallX - kDiscR, kBallY - kDiscR, 2 * kDiscR, 2 * kDiscR), Qt::AlignCenter, "7");
+    }
+    p.setBrush(kGold);
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(kBarX, kBarY, kBarW, kBarH));
+    return img;
+}
+
+QString icon_svg() {
+    auto n = [](double v) { return QString::number(v); };
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+               "  <defs>\n"
+               "    <linearGradient id=\"tile\" x1=\"0\" y1=\"%1\" x2=\"0\" y2=\"%2\" "
+               "gradientUnits=\"userSpaceOnUse\">\n"
+               "      <stop offset=\"0\" stop-color=\"%3\"/><stop offset=\"1\" stop-color=\"%4\"/>\n"
+               "    </linearGradient>\n"
+               "    <radialGradient id=\"ball\" cx=\"%5\" cy=\"%6\" r=\"%7\" gradientUnits=\"userSpaceOnUse\">\n"
+               "      <stop offset=\"0\" stop-color=\"%8\"/><stop offset=\"0.45\" stop-color=\"%9\"/>"
+               "<stop offset=\"1\" stop-color=\"%10\"/>\n"
+               "    </radialGradient>\n"
+               "  </defs>\n")
+               .arg(n(kTile), n(256 - kTile), kTileTop.name(), kTitle.name(), n(kBallX - 30), n(kBallY - 34),
+                    n(kBallR * 1.4), kBallColour.lighter(170).name(), kBallColour.name())
+               .arg(kBallColour.darker(160).name()) +
+           QStringLiteral(
+               "  <rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"url(#tile)\"/>\n"
+               "  <circle cx=\"%4\" cy=\"%5\" r=\"%6\" fill=\"url(#ball)\"/>\n"
+               "  <circle cx=\"%4\" cy=\"%5\" r=\"%7\" fill=\"#ffffff\" fill-opacity=\"0.94\"/>\n"
+               "  <text x=\"%4\" y=\"%5\" dy=\"0.35em\" text-anchor=\"middle\" font-family=\"Helvetica, Arial, "
+               "sans-serif\" font-weight=\"bold\" font-size=\"64\" fill=\"#17212b\">7</text>\n"
+               "  <rect x=\"%8\" y=\"%9\" width=\"%10\" height=\"%11\" fill=\"%12\"/>\n"
+               "</svg>\n")
+               .arg(n(kTile), n(256 - 2 * kTile), n(kTileRadius), n(kBallX), n(kBallY), n(kBallR), n(kDiscR), n(kBarX),
+                    n(kBarY))
+               .arg(n(kBarW), n(kBarH), kGold.name());
+}
+
+// Writes ICON_DIR/hicolor/NxN/apps/NAME.png for each theme size and
+// ICON_DIR/hicolor/scalable/apps/NAME.svg.
+bool save_icons(const QString &icon_dir, const QString &name) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(icon_dir).arg(size);
+        if (!QDir().mkpath(dir) || !save(icon(size), dir + "/" + name + ".png")) return false;
+    }
+    const QString dir = icon_dir + "/hicolor/scalable/apps";
+    QFile svg(dir + "/" + name + ".svg");
+    if (!QDir().mkpath(dir) || !svg.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        svg.write(icon_svg().toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(svg.fileName()));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: make_pictures OUT_DIR\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: make_pictures OUT_DIR [ICON_DIR ICON_NAME]\n");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     bool ok = save(logo(), dir + "/logo_quirvell.png") &&
               save(start_picture(), dir + "/Veltrova Image 17 jul 2026, 12_27_43.png") &&
               save(exit_picture(), dir + "/pantalla_tancament_v1.png");
+    if (ok && argc == 4) ok = save_icons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     return ok ? 0 : 1;
 }

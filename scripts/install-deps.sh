@@ -10,6 +10,7 @@ packages=(
   poppler-utils libpoppler-cpp-dev
   fonts-urw-base35 fonts-liberation2 fonts-dejavu-core
   xvfb xauth
+  dpkg-dev desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdlib>
@@ -13,8 +14,15 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     // Before any window: Qt's own dialogs speak the interface's language.
     qv::install_qt_catalan(app);
-    // Data and pictures live beside the executable, wherever it is started from.
-    qv::set_base_dir(QCoreApplication::applicationDirPath().toStdString());
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUIRVELL_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(QUIRVELL_APP_ID)));
+    // Wherever it is started from, the program finds its folders from its own
+    // location: beside it when copied or portable, the user's data folder and
+    // the share folder when installed.
+    const qv::fs::path program_dir = QCoreApplication::applicationDirPath().toStdString();
+    qv::set_base_dir(program_dir);
+    qv::set_data_places(qv::choose_data_places(program_dir, QUIRVELL_SHARE_FROM_BIN));
     try {
         qv::ensure_data_files();
         auto *root = new QWidget;

@@ -126,6 +126,13 @@ void BonoLotoApp::show_start_screen() {
                              color("text"));
     primi->setObjectName("start_primitiva");
     bl->addWidget(primi);
+    flex_space(bl, 3 + 3);
+    // The data may sit beside the program or in the user's data folder: say which.
+    auto *folder = text_label(box, QStringLiteral("Dades a: ") + qs(DATA_DIR().string()), 9, false, color("muted"));
+    folder->setObjectName("start_data_folder");
+    folder->setAccessibleName(QStringLiteral("Carpeta de les dades"));
+    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bl->addWidget(folder);
     ll->addWidget(box);
     flex_space(ll, 18);
 

@@ -1,12 +1,14 @@
 #include "store/data_dir.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -20,8 +22,28 @@ namespace qv {
 
 namespace {
 
+const char *const PORTABLE_DATA_NAME = "dades_bonoloto";
+const char *const RESOURCES_NAME = "recursos";
+const char *const USER_DATA_NAME = "quirvell";
+
 std::mutex base_mutex;
 fs::path base_dir_value = fs::current_path();
+fs::path data_dir_value = base_dir_value / PORTABLE_DATA_NAME;
+fs::path resources_dir_value = base_dir_value / RESOURCES_NAME;
+
+bool in_group(gid_t gid) {
+    if (gid == ::getegid()) return true;
+    int n = ::getgroups(0, nullptr);
+    if (n <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    n = ::getgroups(n, groups.data());
+    return n > 0 && std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
+bool is_dir(const fs::path &p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
 
 [[noreturn]] void fail_errno(const std::string &what, const fs::path &path, int err) {
     throw AppError(what + " " + path.string() + ": " + std::strerror(err));
@@ -122,6 +144,8 @@ void rotate_backups(const std::string &name) {
 void set_base_dir(const fs::path &dir) {
     std::lock_guard<std::mutex> lk(base_mutex);
     base_dir_value = dir;
+    data_dir_value = dir / PORTABLE_DATA_NAME;
+    resources_dir_value = dir / RESOURCES_NAME;
 }
 
 fs::path BASE_DIR() {
@@ -129,7 +153,61 @@ fs::path BASE_DIR() {
     return base_dir_value;
 }
 
-fs::path DATA_DIR() { return BASE_DIR() / "dades_bonoloto"; }
+void set_data_places(const DataPlaces &places) {
+    std::lock_guard<std::mutex> lk(base_mutex);
+    data_dir_value = places.data_dir;
+    resources_dir_value = places.resources_dir;
+}
+
+bool folder_is_writable(const fs::path &dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    // Also refuses a read-only mount, which binds root too.
+    if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+    if (::geteuid() != 0) return true;
+    // Root would write anywhere: a folder whose bits deny its class the
+    // writing was made read-only on purpose, and is treated as such.
+    const mode_t bit = st.st_uid == 0 ? S_IWUSR : in_group(st.st_gid) ? S_IWGRP : S_IWOTH;
+    return (st.st_mode & bit) != 0;
+}
+
+DataPlaces choose_data_places(const fs::path &program_dir, const fs::path &share_from_bin,
+                              const std::string &xdg_data_home, const std::string &home) {
+    const fs::path beside_data = program_dir / PORTABLE_DATA_NAME;
+    const fs::path beside_pictures = program_dir / RESOURCES_NAME;
+    const fs::path shared_pictures = (program_dir / share_from_bin / RESOURCES_NAME).lexically_normal();
+    // An installed program (pictures only in the share folder) never writes
+    // beside itself, even where it could (root, or a prefix in the home).
+    const bool installed = !is_dir(beside_pictures) && is_dir(shared_pictures);
+    DataPlaces places;
+    places.resources_dir = installed ? shared_pictures : beside_pictures;
+    std::error_code ec;
+    const bool keep_beside =
+        fs::exists(beside_data, ec) ? folder_is_writable(beside_data) : !installed && folder_is_writable(program_dir);
+    // A relative XDG_DATA_HOME is invalid and ignored, as an empty one.
+    fs::path user_data;
+    if (!xdg_data_home.empty() && fs::path(xdg_data_home).is_absolute())
+        user_data = fs::path(xdg_data_home);
+    else if (!home.empty())
+        user_data = fs::path(home) / ".local" / "share";
+    places.data_dir = keep_beside || user_data.empty() ? beside_data : user_data / USER_DATA_NAME;
+    return places;
+}
+
+DataPlaces choose_data_places(const fs::path &program_dir, const fs::path &share_from_bin) {
+    const char *xdg = std::getenv("XDG_DATA_HOME");
+    const char *home = std::getenv("HOME");
+    std::string home_dir = home ? home : "";
+    if (home_dir.empty()) {
+        if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) home_dir = pw->pw_dir;
+    }
+    return choose_data_places(program_dir, share_from_bin, xdg ? xdg : "", home_dir);
+}
+
+fs::path DATA_DIR() {
+    std::lock_guard<std::mutex> lk(base_mutex);
+    return data_dir_value;
+}
 fs::path BONOLOTO_FILE() { return DATA_DIR() / "bonoloto.txt"; }
 fs::path PRIMITIVA_FILE() { return DATA_DIR() / "primitiva.txt"; }
 fs::path ACCOUNTS_FILE() { return DATA_DIR() / "comptes.json"; }
@@ -138,7 +216,10 @@ fs::path ULTIMA_PRIMITIVA() { return DATA_DIR() / "ultima_primitiva.json"; }
 fs::path AUTO_UPDATE_STATE_FILE() { return DATA_DIR() / "actualitzacio_automatica_selae.json"; }
 fs::path EXPORTS_DIR() { return DATA_DIR() / "exports"; }
 fs::path BACKUP_DIR() { return DATA_DIR() / "backups"; }
-fs::path RESOURCES_DIR() { return BASE_DIR() / "recursos"; }
+fs::path RESOURCES_DIR() {
+    std::lock_guard<std::mutex> lk(base_mutex);
+    return resources_dir_value;
+}
 
 void ensure_data_files() {
     fs::create_directories(DATA_DIR());

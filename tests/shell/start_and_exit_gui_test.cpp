@@ -91,6 +91,23 @@ TEST(StartScreen, StoredDataBoxPictureAndStatus) {
               "Primitiva: 11/01/2025  ·  03 13 23 33 43 44  ·  1 registres");
 }
 
+// An installed program keeps its data away from BASE_DIR; the box names the
+// folder actually used.
+TEST(StartScreen, StoredDataBoxNamesTheDataFolder) {
+    TempDir elsewhere;
+    const fs::path data = elsewhere / "quirvell";
+    WithAccounts w(true, [&] {
+        set_data_places({data, RESOURCES_DIR()});
+        ensure_data_files();
+        std::vector<Account> list;
+        add_account(list, "Gestor", "abcd", "admin");
+    });
+    auto *folder = w.h.find<QLabel>("start_data_folder");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->text().toStdString(), "Dades a: " + data.string());
+    EXPECT_FALSE(folder->accessibleName().isEmpty());
+}
+
 TEST(StartScreen, MissingPictureIsLeftOutSilently) {
     WithAccounts w(false);
     EXPECT_FALSE(w.h.find<QLabel>("start_picture"));
