@@ -1,9 +1,9 @@
 // What the charts add to an analysis on the full real Bonoloto history
 // (9,361 draws): building the chart data and redrawing the panel, painted
 // synchronously at the analysis screen's size. Run with QT_QPA_PLATFORM=offscreen.
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QWidget>
-#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 

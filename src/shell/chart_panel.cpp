@@ -14,10 +14,11 @@
 #include <QScrollArea>
 #include <QStackedBarSeries>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "common/error.h"
 #include "common/export_path.h"
@@ -44,11 +45,39 @@ double tick_step(double top, int decimals) {
     return decimals == 0 ? std::max(step, 1.0) : step;
 }
 
+// Series drawn: those with at least one bar.
+std::vector<const ChartSeries *> drawn_series(const ChartData &data) {
+    std::vector<const ChartSeries *> out;
+    for (const ChartSeries &s : data.series)
+        for (const ChartPoint &p : data.points)
+            if (p.category == s.name) {
+                out.push_back(&s);
+                break;
+            }
+    return out;
+}
+
+// Two charts of the same shape differ only in values and texts, so a new
+// analysis redraws the existing chart instead of building another.
+std::string chart_shape(const ChartData &data) {
+    std::string key = data.grouped ? "grouped|" : "single|";
+    for (const std::string &l : chart_labels(data)) key += l + ",";
+    key += "|";
+    for (const ChartSeries *s : drawn_series(data)) key += s->name + "," + s->color_key + ",";
+    key += data.reference ? "|" + data.reference->color_key : "|";
+    return key;
+}
+
 // The legend goes beside the plot when the view is wide and above it when
 // narrow, so the plot keeps its height on the analysis screen.
 class ChartView : public QChartView {
 public:
     using QChartView::QChartView;
+    std::string shape;
+    std::vector<QBarSet *> sets;  // one per drawn series
+    std::vector<std::shared_ptr<std::vector<QString>>> tips;
+    QValueAxis *y = nullptr;
+    QLineSeries *line = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *event) override {
@@ -61,9 +90,45 @@ protected:
     }
 };
 
-QChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *parent) {
+// Puts the values and texts of `data` into a view of its shape.
+void fill_chart_view(ChartView *view, const ChartData &data) {
+    const std::vector<std::string> labels = chart_labels(data);
+    std::map<std::string, int> label_index;
+    for (size_t i = 0; i < labels.size(); ++i) label_index[labels[i]] = static_cast<int>(i);
+    const auto series = drawn_series(data);
+    double top = 0;
+    for (size_t k = 0; k < series.size(); ++k) {
+        // Bars of other series stand at 0 in this set, so a label shows one bar in its series' colour.
+        std::vector<qreal> values(labels.size(), 0.0);
+        std::vector<QString> tips(labels.size());
+        for (const ChartPoint &p : data.points) {
+            if (p.category != series[k]->name) continue;
+            const size_t i = static_cast<size_t>(label_index[p.label]);
+            values[i] = p.value;
+            tips[i] = qs(chart_point_text(data, p));
+            top = std::max(top, p.value);
+        }
+        QBarSet *set = view->sets[k];
+        for (size_t i = 0; i < values.size(); ++i)
+            if (set->at(static_cast<int>(i)) != values[i]) set->replace(static_cast<int>(i), values[i]);
+        *view->tips[k] = std::move(tips);
+    }
+    if (data.reference) {
+        top = std::max(top, data.reference->value);
+        const double right = static_cast<double>(labels.size()) - 0.5;
+        view->line->setName(qs(data.reference->name));
+        view->line->replace({QPointF(-0.5, data.reference->value), QPointF(right, data.reference->value)});
+    }
+    const double step = tick_step(top, data.value_decimals);
+    view->y->setRange(0, std::max(step, std::ceil(top * 1.05 / step) * step));
+    view->y->setTickInterval(step);
+    view->chart()->setTitle(qs(data.title));
+    view->setAccessibleName(qs(data.title));
+    view->setAccessibleDescription(qs(chart_values_text(data)));
+}
+
+ChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *parent) {
     auto *chart = new QChart;
-    chart->setTitle(qs(data.title));
     chart->setTitleFont(helvetica(11, true));
     chart->setTitleBrush(QColor(app.color("title")));
     chart->setBackgroundBrush(QColor(app.color("panel")));
@@ -72,41 +137,29 @@ QChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *pa
     chart->legend()->setAlignment(Qt::AlignTop);
     chart->legend()->setFont(helvetica(9));
     chart->legend()->setLabelColor(QColor(app.color("text")));
+    auto *view = new ChartView(chart, parent);
+    view->shape = chart_shape(data);
 
     const std::vector<std::string> labels = chart_labels(data);
-    std::map<std::string, int> label_index;
-    for (size_t i = 0; i < labels.size(); ++i) label_index[labels[i]] = static_cast<int>(i);
-
     QAbstractBarSeries *bars = data.grouped ? static_cast<QAbstractBarSeries *>(new QBarSeries)
                                             : static_cast<QAbstractBarSeries *>(new QStackedBarSeries);
     bars->setBarWidth(data.grouped ? 0.7 : 0.75);
-    double top = 0;
-    for (const ChartSeries &s : data.series) {
-        // Bars of other series stand at 0 in this set, so a label shows one bar in its series' colour.
-        QList<qreal> values(static_cast<qsizetype>(labels.size()), 0.0);
-        std::vector<QString> tips(labels.size());
-        bool any = false;
-        for (const ChartPoint &p : data.points) {
-            if (p.category != s.name) continue;
-            const int i = label_index[p.label];
-            values[i] = p.value;
-            tips[static_cast<size_t>(i)] = qs(chart_point_text(data, p));
-            top = std::max(top, p.value);
-            any = true;
-        }
-        if (!any) continue;
-        auto *set = new QBarSet(qs(s.name));
-        set->append(values);
-        const QColor colour(app.color(QString::fromStdString(s.color_key)));
+    for (const ChartSeries *s : drawn_series(data)) {
+        auto *set = new QBarSet(qs(s->name));
+        set->append(QList<qreal>(static_cast<qsizetype>(labels.size()), 0.0));
+        const QColor colour(app.color(QString::fromStdString(s->color_key)));
         set->setColor(colour);
         set->setBorderColor(colour);
+        auto tips = std::make_shared<std::vector<QString>>();
         QObject::connect(set, &QBarSet::hovered, set, [tips](bool status, int index) {
-            if (status && index >= 0 && index < static_cast<int>(tips.size()))
-                QToolTip::showText(QCursor::pos(), tips[static_cast<size_t>(index)]);
+            if (status && index >= 0 && index < static_cast<int>(tips->size()))
+                QToolTip::showText(QCursor::pos(), (*tips)[static_cast<size_t>(index)]);
             else
                 QToolTip::hideText();
         });
         bars->append(set);
+        view->sets.push_back(set);
+        view->tips.push_back(tips);
     }
     chart->addSeries(bars);
 
@@ -121,48 +174,38 @@ QChartView *make_chart_view(BonoLotoApp &app, const ChartData &data, QWidget *pa
     chart->addAxis(x, Qt::AlignBottom);
     bars->attachAxis(x);
 
-    if (data.reference) top = std::max(top, data.reference->value);
-    const double step = tick_step(top, data.value_decimals);
-    auto *y = new QValueAxis;
-    y->setRange(0, std::max(step, std::ceil(top * 1.05 / step) * step));
-    y->setTickType(QValueAxis::TicksDynamic);
-    y->setTickAnchor(0);
-    y->setTickInterval(step);
-    y->setLabelFormat(QStringLiteral("%.%1f").arg(data.value_decimals));
-    y->setTitleText(qs(data.y_title));
-    y->setTitleFont(helvetica(9));
-    y->setLabelsFont(helvetica(8));
-    y->setGridLineColor(QColor(app.color("button")));
-    chart->addAxis(y, Qt::AlignLeft);
-    bars->attachAxis(y);
+    view->y = new QValueAxis;
+    view->y->setTickType(QValueAxis::TicksDynamic);
+    view->y->setTickAnchor(0);
+    view->y->setLabelFormat(QStringLiteral("%.%1f").arg(data.value_decimals));
+    view->y->setTitleText(qs(data.y_title));
+    view->y->setTitleFont(helvetica(9));
+    view->y->setLabelsFont(helvetica(8));
+    view->y->setGridLineColor(QColor(app.color("button")));
+    chart->addAxis(view->y, Qt::AlignLeft);
+    bars->attachAxis(view->y);
 
     if (data.reference) {
         // Drawn against a hidden axis whose ends are the outer edges of the first and last bars.
-        auto *line = new QLineSeries;
-        line->setName(qs(data.reference->name));
-        const double right = static_cast<double>(labels.size()) - 0.5;
-        line->append(-0.5, data.reference->value);
-        line->append(right, data.reference->value);
+        view->line = new QLineSeries;
         QPen pen(QColor(app.color(QString::fromStdString(data.reference->color_key))));
         pen.setStyle(Qt::DashLine);
         pen.setWidthF(2);
-        line->setPen(pen);
-        chart->addSeries(line);
+        view->line->setPen(pen);
+        chart->addSeries(view->line);
         auto *along = new QValueAxis;
-        along->setRange(-0.5, right);
+        along->setRange(-0.5, static_cast<double>(labels.size()) - 0.5);
         along->setVisible(false);
         chart->addAxis(along, Qt::AlignBottom);
-        line->attachAxis(along);
-        line->attachAxis(y);
+        view->line->attachAxis(along);
+        view->line->attachAxis(view->y);
     }
 
-    auto *view = new ChartView(chart, parent);
     view->setObjectName("chart_view");
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(CHART_MIN_HEIGHT);
-    view->setAccessibleName(qs(data.title));
-    view->viewport()->setAccessibleName(qs(data.title));
-    view->setAccessibleDescription(qs(chart_values_text(data)));
+    view->viewport()->setFocusPolicy(Qt::NoFocus);  // the view itself takes the focus and carries the name
+    fill_chart_view(view, data);
     return view;
 }
 
@@ -177,9 +220,11 @@ ChartPanel::ChartPanel(BonoLotoApp &app, QWidget *parent, const QString &placeho
     // Two charts do not fit every screen height: they scroll instead of squeezing.
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName("chart_scroll");
-    scroll->setAccessibleName(QStringLiteral("Gràfics"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Only a frame around the charts: the keyboard goes to the charts themselves, which carry the names.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setFocusPolicy(Qt::NoFocus);
     // One whole chart is always in sight.
     scroll->setMinimumHeight(CHART_MIN_HEIGHT + 10);
     picture_ = new QWidget;
@@ -223,11 +268,21 @@ ChartPanel::ChartPanel(BonoLotoApp &app, QWidget *parent, const QString &placeho
 }
 
 void ChartPanel::show_charts(const std::vector<ChartData> &charts, const QString &file_name, const QString &note) {
-    for (QChartView *old : picture_->findChildren<QChartView *>(Qt::FindDirectChildrenOnly)) {
-        picture_layout_->removeWidget(old);
-        delete old;
+    std::vector<ChartView *> views;
+    for (QChartView *v : picture_->findChildren<QChartView *>(Qt::FindDirectChildrenOnly))
+        views.push_back(dynamic_cast<ChartView *>(v));
+    bool same_shape = views.size() == charts.size();
+    for (size_t i = 0; same_shape && i < views.size(); ++i)
+        same_shape = views[i] && views[i]->shape == chart_shape(charts[i]);
+    if (same_shape) {
+        for (size_t i = 0; i < views.size(); ++i) fill_chart_view(views[i], charts[i]);
+    } else {
+        for (ChartView *old : views) {
+            picture_layout_->removeWidget(old);
+            delete old;
+        }
+        for (const ChartData &c : charts) picture_layout_->addWidget(make_chart_view(app_, c, picture_), 1);
     }
-    for (const ChartData &c : charts) picture_layout_->addWidget(make_chart_view(app_, c, picture_), 1);
     placeholder_->setVisible(charts.empty());
     note_->setText(note);
     note_->setAccessibleName(note);
@@ -250,9 +305,8 @@ QImage ChartPanel::picture_image() const {
 
 void ChartPanel::save_picture() {
     QWidget *over = window();
-    const QString chosen = app_.dialogs.save_file(QStringLiteral("Desar gràfic com a PNG"),
-                                                  qs(EXPORTS_DIR().string()), file_name_,
-                                                  QStringLiteral("PNG (*.png)"), over);
+    const QString chosen = app_.dialogs.save_file(QStringLiteral("Desar gràfic com a PNG"), qs(EXPORTS_DIR().string()),
+                                                  file_name_, QStringLiteral("PNG (*.png)"), over);
     if (chosen.isEmpty()) return;
     const std::string path = with_default_extension(ss(chosen), ".png");
     QByteArray bytes;

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -8,7 +9,6 @@
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QToolTip>
-#include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
 #include "analysis/analysis_charts.h"
@@ -262,4 +262,49 @@ TEST_F(Charts, BacktestWindowChartAboveTheReport) {
     EXPECT_EQ(h.dialogs->of_kind("info").at(0).parent, win);
     expect_png(out / "caixa.png", panel, "chart_observed");
     win->close();
+}
+
+TEST_F(Charts, ANewAnalysisRedrawsTheChartsWithItsOwnValues) {
+    save_draws(BONOLOTO_FILE(), draws_of(60));
+    h.app->current_role = "user";
+    h.app->show_analysis_screen();
+    auto *tabs = h.find<QTabWidget>("analysis_tabs");
+    auto *panel = qobject_cast<ChartPanel *>(tabs->widget(2));
+    tabs->setCurrentIndex(2);
+    h.find<QLineEdit>("analysis_count")->setText("12");
+    h.click("Fer anàlisi");
+    QApplication::processEvents();
+    const auto before = views_of(panel);
+
+    h.find<QLineEdit>("analysis_count")->setText("9");
+    h.click("Fer anàlisi");
+    QApplication::processEvents();
+    const AnalysisResult result = calculate_analysis(load_draws(BONOLOTO_FILE()), "Bonoloto", 9);
+    const ChartData expected[] = {window_frequency_chart(result), draws_since_chart(result)};
+    auto views = views_of(panel);
+    ASSERT_EQ(views.size(), 2u);
+    std::sort(views.begin(), views.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(views[i]->accessibleName().toStdString(), expected[i].title);
+        EXPECT_EQ(views[i]->chart()->title().toStdString(), expected[i].title);
+        EXPECT_EQ(views[i]->accessibleDescription().toStdString(), chart_values_text(expected[i]));
+        // Every bar of every series holds the new value, and nothing else is drawn.
+        int sets = 0;
+        for (QAbstractSeries *s : views[i]->chart()->series())
+            if (auto *bars = qobject_cast<QAbstractBarSeries *>(s))
+                for (QBarSet *set : bars->barSets()) {
+                    ++sets;
+                    for (const ChartPoint &p : expected[i].points)
+                        EXPECT_EQ(set->at(std::stoi(p.label) - 1),
+                                  p.category == set->label().toStdString() ? p.value : 0.0)
+                            << set->label().toStdString() << " " << p.label;
+                }
+        EXPECT_GE(sets, 1);
+    }
+    // Both windows draw the same series: the charts were redrawn in place, not rebuilt.
+    EXPECT_EQ(views[0]->chart()->series().size(), 2);
+    EXPECT_TRUE(std::find(before.begin(), before.end(), views[0]) != before.end());
+    const int hot = result.hot_numbers.front();
+    emit bar_set(views[0], "Calents")->hovered(true, hot - 1);
+    EXPECT_EQ(QToolTip::text().toStdString(), std::to_string(hot) + ": " + std::to_string(result.frequencies.at(hot)));
 }

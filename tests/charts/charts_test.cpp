@@ -57,8 +57,8 @@ TEST(AnalysisCharts, WindowCountsAreColouredByWhatTheAnalysisSaysOfEachNumber) {
         const char *label;
         double value;
         const char *category;
-    } cases[] = {{"1", 3, "Calents"},        {"2", 2, "Calents"},    {"3", 1, "Calents"},
-                 {"21", 1, "Calents"},       {"22", 1, "Freds"},     {"23", 1, "Freds"},
+    } cases[] = {{"1", 3, "Calents"},         {"2", 2, "Calents"},    {"3", 1, "Calents"},
+                 {"21", 1, "Calents"},        {"22", 1, "Freds"},     {"23", 1, "Freds"},
                  {"24", 1, "Altres sortits"}, {"4", 0, "No sortits"}, {"49", 0, "No sortits"}};
     for (const auto &k : cases) {
         const ChartPoint &p = point(c, k.label);
@@ -192,11 +192,13 @@ TEST(Uniformity, VerdictTurnsBelowFivePercent) {
     UniformityTest t;
     t.statistic = 65.17;
     t.p_value = 0.05;
-    EXPECT_EQ(uniformity_line(t), "Prova d'uniformitat: χ² = 65.17, 48 graus de llibertat, p = 0.050. "
-                                  "Les freqüències són compatibles amb l'atzar.");
+    EXPECT_EQ(uniformity_line(t),
+              "Prova d'uniformitat: χ² = 65.17, 48 graus de llibertat, p = 0.050. "
+              "Les freqüències són compatibles amb l'atzar.");
     t.p_value = 0.0499;  // still written 0.050, but below the threshold
-    EXPECT_EQ(uniformity_line(t), "Prova d'uniformitat: χ² = 65.17, 48 graus de llibertat, p = 0.050. "
-                                  "Desviació significativa al 5 %: passa per atzar una vegada de cada vint.");
+    EXPECT_EQ(uniformity_line(t),
+              "Prova d'uniformitat: χ² = 65.17, 48 graus de llibertat, p = 0.050. "
+              "Desviació significativa al 5 %: passa per atzar una vegada de cada vint.");
 }
 
 TEST(Uniformity, RandomHistoriesAverageFortyEightAndFailOneTimeInTwenty) {

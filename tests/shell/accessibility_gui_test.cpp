@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include "store/data_dir.h"
@@ -66,6 +67,11 @@ TEST(Accessibility, EveryControlOfEveryScreenHasAName) {
     h.app->current_role = "admin";
     check("admin menu", [&] { h.app->show_admin_menu(); });
     check("analysis", [&] { h.app->show_analysis_screen(); });
+    check("analysis chart", [&] {
+        h.app->show_analysis_screen();
+        h.click("Fer anàlisi");
+        h.find<QTabWidget>("analysis_tabs")->setCurrentIndex(2);
+    });
     check("generator", [&] { h.app->show_generator_screen(); });
     check("check", [&] { h.app->show_check_screen(); });
     check("update", [&] { h.app->show_selae_update_screen(); });
