@@ -12,7 +12,7 @@
 #include <exception>
 
 #include "checking/check_report.h"
-#include "checking/checking_screens.h"
+#include "checking/check_screen.h"
 #include "checking/clear_plays.h"
 #include "checking/history_check.h"
 #include "checking/saved_plays.h"
@@ -31,105 +31,94 @@ int chars_wide(const QWidget *w, int chars) {
 
 }  // namespace
 
-void refresh_plays(BonoLotoApp &app) {
-    auto &ui = *app.checking_ui;
-    if (!ui.game_var || !ui.play_var) return;
-    const auto labels = play_labels(load_last_play(ss(ui.game_var->currentText())));
-    ui.play_var->clear();
-    for (const auto &l : labels) ui.play_var->addItem(qs(l));
-    if (!labels.empty()) ui.play_var->setCurrentIndex(0);
+void CheckScreen::refresh_plays() {
+    const auto labels = play_labels(load_last_play(ss(game_var->currentText())));
+    play_var->clear();
+    for (const auto &l : labels) play_var->addItem(qs(l));
+    if (!labels.empty()) play_var->setCurrentIndex(0);
 }
 
-void run_check(BonoLotoApp &app) {
-    auto &ui = *app.checking_ui;
-    if (!ui.game_var || !ui.result_text) return;
-    const std::string game = ss(ui.game_var->currentText());
+void CheckScreen::run_check() {
+    const std::string game = ss(game_var->currentText());
     const auto plays = load_last_play(game);
     if (plays.empty()) {
-        app.show_error(QStringLiteral("No hi ha cap jugada guardada d'aquest joc."));
+        app_.show_error(QStringLiteral("No hi ha cap jugada guardada d'aquest joc."));
         return;
     }
-    const int selected = ui.play_var ? ui.play_var->currentIndex() : -1;
+    const int selected = play_var ? play_var->currentIndex() : -1;
     const std::size_t position = selected < 0 ? 0 : static_cast<std::size_t>(selected);
     if (position >= plays.size()) {
-        app.show_error(qs(MISSING_PLAY_MESSAGE));
-        refresh_plays(app);  // offer the plays that are there now
+        app_.show_error(qs(MISSING_PLAY_MESSAGE));
+        refresh_plays();  // offer the plays that are there now
         return;
     }
     CheckNumbers numbers;
     try {
-        numbers = read_check_numbers(ss(ui.win_entry->text()), ss(ui.comp_entry->text()),
-                                     ss(ui.reint_draw_entry->text()), ss(ui.reint_player_entry->text()));
+        numbers = read_check_numbers(ss(win_entry->text()), ss(comp_entry->text()),
+                                     ss(reint_draw_entry->text()), ss(reint_player_entry->text()));
     } catch (const AppError &e) {
-        app.show_error(qs(e.what()));
+        app_.show_error(qs(e.what()));
         return;
     }
     const Json &play = plays[position];
-    ui.result_text->setPlainText(qs(build_check_report(game, play, numbers)));
-    app.set_status(qs(check_status_text(game, play)));
+    result_text->setPlainText(qs(build_check_report(game, play, numbers)));
+    app_.set_status(qs(check_status_text(game, play)));
 }
 
-void check_against_history(BonoLotoApp &app) {
-    auto &ui = *app.checking_ui;
-    if (!ui.game_var || !ui.result_text) return;
-    const std::string game = ss(ui.game_var->currentText());
+void CheckScreen::check_against_history() {
+    const std::string game = ss(game_var->currentText());
     const auto plays = load_last_play(game);
-    const int selected = ui.play_var ? ui.play_var->currentIndex() : -1;
+    const int selected = play_var ? play_var->currentIndex() : -1;
     const std::size_t position = selected < 0 ? 0 : static_cast<std::size_t>(selected);
     try {
         const auto outcome = run_history_check(game, plays, position, get_game_filename(game));
-        ui.result_text->setPlainText(qs(outcome.report));
-        app.set_status(qs(outcome.status));
+        result_text->setPlainText(qs(outcome.report));
+        app_.set_status(qs(outcome.status));
     } catch (const std::exception &e) {
-        app.show_error(qs(e.what()));
-        if (!plays.empty() && position >= plays.size()) refresh_plays(app);  // offer the plays that are there now
+        app_.show_error(qs(e.what()));
+        if (!plays.empty() && position >= plays.size()) refresh_plays();  // offer the plays that are there now
     }
 }
 
-void fill_latest_draw(BonoLotoApp &app) {
-    auto &ui = *app.checking_ui;
-    if (!ui.game_var || !ui.win_entry) return;
-    const std::string game = ss(ui.game_var->currentText());
+void CheckScreen::fill_latest_draw() {
+    const std::string game = ss(game_var->currentText());
     try {
         const auto fill = latest_draw_fill(game, get_game_filename(game));
-        ui.win_entry->setText(qs(fill.numbers));
-        app.set_status(qs(fill.status));
+        win_entry->setText(qs(fill.numbers));
+        app_.set_status(qs(fill.status));
     } catch (const std::exception &e) {
-        app.show_error(qs(e.what()));
+        app_.show_error(qs(e.what()));
     }
 }
 
-void clear_saved_plays(BonoLotoApp &app) {
-    auto &ui = *app.checking_ui;
-    if (!ui.game_var) return;
-    const std::string game = ss(ui.game_var->currentText());
+void CheckScreen::clear_saved_plays() {
+    const std::string game = ss(game_var->currentText());
     std::error_code ec;
     if (!fs::exists(get_last_file(game), ec)) {
-        app.show_warning(QStringLiteral("No hi ha jugades guardades"));
+        app_.show_warning(QStringLiteral("No hi ha jugades guardades"));
         return;
     }
-    if (!app.ask_yes_no(QStringLiteral("Confirmar"),
+    if (!app_.ask_yes_no(QStringLiteral("Confirmar"),
                         QStringLiteral("Vols esborrar les últimes jugades guardades de %1?").arg(qs(game))))
         return;
     try {
         if (!remove_saved_plays(game)) {
-            app.show_warning(QStringLiteral("No hi ha jugades guardades"));
+            app_.show_warning(QStringLiteral("No hi ha jugades guardades"));
         } else {
-            app.show_info(QStringLiteral("Historial de jugades esborrat. S'ha guardat una còpia de seguretat."));
+            app_.show_info(QStringLiteral("Historial de jugades esborrat. S'ha guardat una còpia de seguretat."));
         }
     } catch (const std::exception &e) {
-        app.show_error(qs(e.what()));
+        app_.show_error(qs(e.what()));
     }
-    refresh_plays(app);
+    refresh_plays();
 }
 
-void BonoLotoApp::show_check_screen() {
-    QFrame *frame = new_main_frame();
-    add_title(frame, QStringLiteral("Comprovar resultat"),
+CheckScreen::CheckScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
+    QFrame *frame = this;
+    app_.add_title(frame, QStringLiteral("Comprovar resultat"),
               QStringLiteral("Compara una jugada guardada amb els 6 números guanyadors i, si vols, també "
                              "complementari i reintegrament."));
-    auto &ui = *checking_ui;
-    auto *layout = vbox(frame);
+    auto *layout = BonoLotoApp::vbox(frame);
 
     auto *grid_wrap = new QWidget(frame);
     grid_wrap->setObjectName("check_inputs");
@@ -137,7 +126,7 @@ void BonoLotoApp::show_check_screen() {
     grid->setContentsMargins(0, 6, 0, 6);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    const QString text_css = QStringLiteral("color: %1;").arg(color("text"));
+    const QString text_css = QStringLiteral("color: %1;").arg(app_.color("text"));
     auto label = [&](const QString &text) {
         auto *l = new QLabel(text, grid_wrap);
         l->setFont(helvetica(11));
@@ -198,7 +187,7 @@ void BonoLotoApp::show_check_screen() {
     auto *hint = new QLabel(QStringLiteral("0-9. Si no el poses, no es comprova el reintegrament."), grid_wrap);
     hint->setObjectName("check_hint");
     hint->setFont(helvetica(9));
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("muted")));
     grid->addWidget(hint, 2, 3, 1, 3, Qt::AlignLeft);
     layout->addWidget(grid_wrap, 0, Qt::AlignHCenter);
 
@@ -211,29 +200,24 @@ void BonoLotoApp::show_check_screen() {
         auto *b = new QPushButton(text, buttons);
         b->setFont(helvetica(11, bold));
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #c8d2dc;"
+        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %4;"
                                         " padding: 6px 14px; }"
                                         "QPushButton:hover { background: %3; }")
-                             .arg(color("button"), color("text"), color("button_hover")));
+                             .arg(app_.color("button"), app_.color("text"), app_.color("button_hover"), app_.color("border")));
         QObject::connect(b, &QPushButton::clicked, b, [command] { command(); });
         (into ? into : row)->addWidget(b);
         return b;
     };
-    plain_button(QStringLiteral("Comprovar"), true, [this] { run_check(*this); });
+    plain_button(QStringLiteral("Comprovar"), true, [this] { run_check(); });
     auto *whole_history =
-        plain_button(QStringLiteral("Comprovar amb tot l'historial"), true, [this] { check_against_history(*this); });
-    plain_button(QStringLiteral("Esborrar historial de jugades"), false, [this] { clear_saved_plays(*this); });
-    plain_button(QStringLiteral("Tornar"), false, [this] { go_back_main_menu(); });
+        plain_button(QStringLiteral("Comprovar amb tot l'historial"), true, [this] { check_against_history(); });
+    plain_button(QStringLiteral("Esborrar historial de jugades"), false, [this] { clear_saved_plays(); });
+    plain_button(QStringLiteral("Tornar"), false, [this] { app_.go_back_main_menu(); });
     auto *fill = plain_button(QStringLiteral("Omplir amb l'últim sorteig"), false,
-                              [this] { fill_latest_draw(*this); }, win_row);
+                              [this] { fill_latest_draw(); }, win_row);
     fill->setFont(helvetica(10));
     QWidget::setTabOrder(win, fill);  // right after the entry it fills
-    // A push button outside a dialog ignores Enter; these two take it like the fields do.
-    for (QPushButton *b : {whole_history, fill}) {
-        b->setAccessibleName(b->text());
-        bind_key(b, Qt::Key_Return, [b] { b->click(); });
-        bind_key(b, Qt::Key_Enter, [b] { b->click(); });
-    }
+    for (QPushButton *b : {whole_history, fill}) b->setAccessibleName(b->text());
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
 
     auto *report_wrap = new QWidget(frame);
@@ -254,23 +238,28 @@ void BonoLotoApp::show_check_screen() {
     report_layout->addWidget(report);
     layout->addWidget(report_wrap, 1);
 
-    ui.game_var = game;
-    ui.play_var = plays;
-    ui.win_entry = win;
-    ui.comp_entry = comp;
-    ui.reint_draw_entry = draw_digit;
-    ui.reint_player_entry = player_digit;
-    ui.result_text = report;
+    game_var = game;
+    play_var = plays;
+    win_entry = win;
+    comp_entry = comp;
+    reint_draw_entry = draw_digit;
+    reint_player_entry = player_digit;
+    result_text = report;
 
-    QObject::connect(game, &QComboBox::currentIndexChanged, frame, [this] { refresh_plays(*this); });
+    QObject::connect(game, &QComboBox::currentIndexChanged, frame, [this] { refresh_plays(); });
     // Enter in any field runs the check.
     for (QLineEdit *e : {win, comp, draw_digit, player_digit}) {
-        bind_key(e, Qt::Key_Return, [this] { run_check(*this); });
-        bind_key(e, Qt::Key_Enter, [this] { run_check(*this); });
+        app_.bind_key(e, Qt::Key_Return, [this] { run_check(); });
+        app_.bind_key(e, Qt::Key_Enter, [this] { run_check(); });
     }
-    refresh_plays(*this);
+    refresh_plays();
+}
+
+void BonoLotoApp::show_check_screen() {
+    auto *screen = new CheckScreen(*this, content_area());
+    install_main_frame(screen);
     set_status(QStringLiteral("Comprovador de resultats"));
-    win->setFocus(Qt::OtherFocusReason);
+    screen->win_entry->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace qv

@@ -20,7 +20,6 @@
 #include "accounts/accounts_screens.h"
 #include "common/geometry.h"
 #include "analysis/analysis_screens.h"
-#include "checking/checking_screens.h"
 #include "generation/generation_screens.h"
 #include "online/online_screens.h"
 #include "reports/reports_screens.h"
@@ -114,7 +113,7 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
       terminate_process(options.terminate_process ? options.terminate_process : [](int code) { std::_Exit(code); }),
       store_ui(std::make_unique<StoreScreens>()), accounts_ui(std::make_unique<AccountsScreens>()),
       analysis_ui(std::make_unique<AnalysisScreens>()), generation_ui(std::make_unique<GenerationScreens>()),
-      online_ui(std::make_unique<OnlineScreens>()), checking_ui(std::make_unique<CheckingScreens>()),
+      online_ui(std::make_unique<OnlineScreens>()),
       reports_ui(std::make_unique<ReportsScreens>()), shell_ui(std::make_unique<ShellScreens>()) {
     // 1. title
     root->setWindowTitle(APP_TITLE + " V" + APP_VERSION + " – " + AUTHOR);
@@ -131,7 +130,9 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
               // Charts: hot warm, cold cool, chance in a quiet grey.
               {"chart_hot", "#d0553f"},   {"chart_cold", "#2274a5"}, {"chart_other", "#93bfd3"},
               {"chart_none", "#c8d2dc"},  {"chart_overdue", "#b7791f"}, {"chart_plain", "#4f86a8"},
-              {"chart_observed", "#148a8a"}, {"chart_expected", "#66727e"}};
+              {"chart_observed", "#148a8a"}, {"chart_expected", "#66727e"},
+              // The thin line around cards, plain buttons and the header.
+              {"border", "#c8d2dc"}};
     root->setObjectName("root");
     root->setAutoFillBackground(true);
     QPalette pal = root->palette();
@@ -221,11 +222,18 @@ void BonoLotoApp::clear_frame() {
 
 QFrame *BonoLotoApp::new_main_frame(bool show_header, int padx, int pady) {
     clear_frame();
+    auto *frame = new QFrame(content_area_);
+    install_main_frame(frame, show_header, padx, pady);
+    return frame;
+}
+
+void BonoLotoApp::install_main_frame(QFrame *frame, bool show_header, int padx, int pady) {
+    if (current_frame != frame) clear_frame();
     if (status && status->isHidden()) status->show();
     if (header_wrap) header_wrap->setVisible(show_header);
     if (header_sep && header_sep->parentWidget()) header_sep->parentWidget()->setVisible(show_header);
     content_area_->layout()->setContentsMargins(padx, pady, padx, pady);
-    auto *frame = new QFrame(content_area_);
+    frame->setParent(content_area_);
     frame->setObjectName("content_frame");
     frame->setAutoFillBackground(true);
     QPalette pal = frame->palette();
@@ -234,7 +242,6 @@ QFrame *BonoLotoApp::new_main_frame(bool show_header, int padx, int pady) {
     content_area_->layout()->addWidget(frame);
     current_frame = frame;
     frame->show();
-    return frame;
 }
 
 QFrame *BonoLotoApp::card(QWidget *parent, const QString &title) {

@@ -33,7 +33,6 @@ struct AccountsScreens;
 struct AnalysisScreens;
 struct GenerationScreens;
 struct OnlineScreens;
-struct CheckingScreens;
 struct ReportsScreens;
 struct ShellScreens;
 
@@ -88,7 +87,6 @@ public:
     std::unique_ptr<AnalysisScreens> analysis_ui;
     std::unique_ptr<GenerationScreens> generation_ui;
     std::unique_ptr<OnlineScreens> online_ui;
-    std::unique_ptr<CheckingScreens> checking_ui;
     std::unique_ptr<ReportsScreens> reports_ui;
     std::unique_ptr<ShellScreens> shell_ui;
 
@@ -102,6 +100,10 @@ public:
     void set_status(const QString &text);
     void clear_frame();
     QFrame *new_main_frame(bool show_header = true, int padx = 18, int pady = 18);
+    // Puts a screen built by its own class in the content area, replacing the current one.
+    void install_main_frame(QFrame *frame, bool show_header = true, int padx = 18, int pady = 18);
+    // Where screens are built.
+    QWidget *content_area() const { return content_area_; }
     QFrame *card(QWidget *parent, const QString &title = QString());
     void add_title(QWidget *parent, const QString &text, const QString &subtitle = QString());
     QPushButton *make_button(QWidget *parent, const QString &text, std::function<void()> command, int width = 28);
