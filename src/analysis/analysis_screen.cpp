@@ -7,7 +7,7 @@
 #include "analysis/analysis.h"
 #include "analysis/analysis_charts.h"
 #include "analysis/analysis_report.h"
-#include "analysis/analysis_screens.h"
+#include "analysis/analysis_screen.h"
 #include "common/error.h"
 #include "common/export_path.h"
 #include "common/text.h"
@@ -23,15 +23,13 @@ int chars_wide(const QFont &font, int chars) { return QFontMetrics(font).horizon
 
 }  // namespace
 
-void BonoLotoApp::show_analysis_screen() {
-    QFrame *f = new_main_frame();
-    *analysis_ui = AnalysisScreens{};
-    AnalysisScreens &ui = *analysis_ui;
-    add_title(f, QStringLiteral("Anàlisi de sorteigs"),
+AnalysisScreen::AnalysisScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
+    QFrame *f = this;
+    app_.add_title(f, QStringLiteral("Anàlisi de sorteigs"),
               QStringLiteral("Analitza la finestra triada i separa sortits, repetits, no sortits, freqüències i "
                              "retards. Les etiquetes descriuen l'historial; no prediuen el futur."));
-    QVBoxLayout *layout = vbox(f);
-    const QString text_style = QStringLiteral("color: %1; background: %2;").arg(color("text"), color("panel"));
+    QVBoxLayout *layout = BonoLotoApp::vbox(f);
+    const QString text_style = QStringLiteral("color: %1; background: %2;").arg(app_.color("text"), app_.color("panel"));
 
     auto *row = new QWidget(f);
     row->setObjectName("analysis_controls");
@@ -71,15 +69,15 @@ void BonoLotoApp::show_analysis_screen() {
     // Sized to their text so the row fits the narrowest main window.
     auto row_button = [&](const QString &text, std::function<void()> command) {
         auto *holder = new QWidget(row);
-        QPushButton *b = make_button_spaced(holder, text, std::move(command), 8, 0, 7);
+        QPushButton *b = app_.make_button_spaced(holder, text, std::move(command), 8, 0, 7);
         b->setFixedWidth(QFontMetrics(b->font()).horizontalAdvance(text) + 32);
         h->addWidget(holder);
         return b;
     };
-    row_button(QStringLiteral("Fer anàlisi"), [this] { run_analysis(*this); });
-    row_button(QStringLiteral("Exportar PDF"), [this] { export_analysis_pdf(*this); });
-    row_button(QStringLiteral("Exportar TXT"), [this] { export_analysis_txt(*this); });
-    row_button(QStringLiteral("Tornar"), [this] { go_back_main_menu(); });
+    row_button(QStringLiteral("Fer anàlisi"), [this] { run_analysis(); });
+    row_button(QStringLiteral("Exportar PDF"), [this] { export_analysis_pdf(app_, summary_box, ss(this->game_box->currentText())); });
+    row_button(QStringLiteral("Exportar TXT"), [this] { export_analysis_txt(); });
+    row_button(QStringLiteral("Tornar"), [this] { app_.go_back_main_menu(); });
     h->addStretch(1);
     layout->addWidget(row);
     layout->addSpacing(8);
@@ -107,15 +105,15 @@ void BonoLotoApp::show_analysis_screen() {
     table->setAccessibleName(QStringLiteral("Taula"));
     table->setHorizontalHeaderLabels(
         {QStringLiteral("Número"), QStringLiteral("Freq. finestra"), QStringLiteral("Puntuació estratègia")});
-    style_table(table);
+    app_.style_table(table);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table->horizontalHeader()->setStretchLastSection(false);
     table->setColumnWidth(0, 120);
     table->setColumnWidth(1, 160);
     table->setColumnWidth(2, 180);
     tabs->addTab(table, QStringLiteral("Taula"));
-    ui.chart = new ChartPanel(*this, nullptr, QString::fromUtf8(NO_ANALYSIS_YET));
-    tabs->addTab(ui.chart, QStringLiteral("Gràfic"));
+    chart = new ChartPanel(app_, nullptr, QString::fromUtf8(NO_ANALYSIS_YET));
+    tabs->addTab(chart, QStringLiteral("Gràfic"));
 
     auto *tabs_wrap = new QWidget(f);
     auto *tw = new QVBoxLayout(tabs_wrap);
@@ -123,57 +121,58 @@ void BonoLotoApp::show_analysis_screen() {
     tw->addWidget(tabs);
     layout->addWidget(tabs_wrap, 1);
 
-    ui.game_box = game_box;
-    ui.count_entry = count_entry;
-    ui.tabs = tabs;
-    ui.summary_box = summary;
-    ui.table = table;
-    QObject::connect(game_box, &QComboBox::currentTextChanged, game_box, [this](const QString &g) {
-        analysis_ui->game = g;
-    });
+    this->game_box = game_box;
+    this->count_entry = count_entry;
+    this->tabs = tabs;
+    summary_box = summary;
+    this->table = table;
 
     // Keys: Escape on the screen, Return moves on from the drop-down and runs
     // the analysis from the entry; Shift+Return goes back.
     // An Escape that an entry leaves unused travels up to the frame; only the
     // frame's own focus leaves the screen.
-    bind_key(f, Qt::Key_Escape, [this, f] {
-        if (f->hasFocus()) go_back_main_menu();
+    app_.bind_key(f, Qt::Key_Escape, [this, f] {
+        if (f->hasFocus()) app_.go_back_main_menu();
     });
-    bind_enter_focus(game_box, count_entry, nullptr);
-    bind_enter_focus(count_entry, nullptr, game_box);
+    app_.bind_enter_focus(game_box, count_entry, nullptr);
+    app_.bind_enter_focus(count_entry, nullptr, game_box);
     // Installed last, so these see Return before the focus move above.
-    bind_key(count_entry, Qt::Key_Return, [this] { run_analysis(*this); });
-    bind_key(count_entry, Qt::Key_Enter, [this] { run_analysis(*this); });
+    app_.bind_key(count_entry, Qt::Key_Return, [this] { run_analysis(); });
+    app_.bind_key(count_entry, Qt::Key_Enter, [this] { run_analysis(); });
 
     f->setFocusPolicy(Qt::StrongFocus);
-    f->setFocus(Qt::OtherFocusReason);
+}
+
+void BonoLotoApp::show_analysis_screen() {
+    auto *screen = new AnalysisScreen(*this, content_area());
+    install_main_frame(screen);
+    screen->setFocus(Qt::OtherFocusReason);
     set_status(QStringLiteral("Pantalla d'anàlisi"));
 }
 
-void run_analysis(BonoLotoApp &app) {
-    AnalysisScreens &ui = *app.analysis_ui;
-    const std::string game = ss(ui.game);
+void AnalysisScreen::run_analysis() {
+    BonoLotoApp &app = app_;
+    const std::string game = ss(game_box->currentText());
     const AnalysisRunOutcome out =
-        run_analysis_for(game, ui.count_entry ? ss(ui.count_entry->text()) : std::string(),
+        run_analysis_for(game, ss(count_entry->text()),
                          AnalysisCache{app.last_analysis, app.last_analysis_signature});
     if (!out.error.empty()) {
         app.show_error(qs(out.error));
         return;
     }
     if (!out.warning.empty()) app.show_warning(qs(out.warning));
-    _render_analysis_result(app, *out.result);
+    render(*out.result);
     app.set_status(qs(out.status));
 }
 
-void _render_analysis_result(BonoLotoApp &app, const AnalysisResult &result) {
-    AnalysisScreens &ui = *app.analysis_ui;
-    if (QTextEdit *box = ui.summary_box) {
+void AnalysisScreen::render(const AnalysisResult &result) {
+    if (QTextEdit *box = summary_box) {
         box->setReadOnly(false);
         box->clear();
         box->setPlainText(qs(analysis_summary_text(result)));
         box->setReadOnly(true);
     }
-    if (QTableWidget *table = ui.table) {
+    if (QTableWidget *table = this->table) {
         table->setRowCount(0);
         const auto rows = analysis_table_rows(result);
         table->setRowCount(static_cast<int>(rows.size()));
@@ -185,12 +184,13 @@ void _render_analysis_result(BonoLotoApp &app, const AnalysisResult &result) {
             }
         }
     }
-    if (ChartPanel *chart = ui.chart)
+    if (ChartPanel *chart = this->chart)
         chart->show_charts({window_frequency_chart(result), draws_since_chart(result)},
                            qs(chart_file_name("grafic", result.game)));
 }
 
-void export_analysis_txt(BonoLotoApp &app) {
+void AnalysisScreen::export_analysis_txt() {
+    BonoLotoApp &app = app_;
     if (!app.last_analysis) {
         app.show_warning(QStringLiteral("Primer has de fer una anàlisi."));
         return;
@@ -199,7 +199,7 @@ void export_analysis_txt(BonoLotoApp &app) {
                                                  QStringLiteral("analisi.txt"), QStringLiteral("TXT (*.txt)"), app.root);
     if (chosen.isEmpty()) return;
     const std::string path = with_default_extension(ss(chosen), ".txt");
-    const QTextEdit *box = app.analysis_ui->summary_box;
+    const QTextEdit *box = summary_box;
     const std::string summary = trim_ws(box ? ss(box->toPlainText()) : std::string());
     try {
         write_analysis_txt(path, summary);

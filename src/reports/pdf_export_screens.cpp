@@ -4,7 +4,6 @@
 #include <exception>
 #include <functional>
 
-#include "analysis/analysis_screens.h"
 #include "common/export_path.h"
 #include "common/local_clock.h"
 #include "common/text.h"
@@ -43,19 +42,17 @@ bool save_report_pdf(BonoLotoApp &app, QWidget *dialog_parent, const QString &ti
 
 }  // namespace
 
-void export_analysis_pdf(BonoLotoApp &app) {
+void export_analysis_pdf(BonoLotoApp &app, const QTextEdit *summary_box, const std::string &game) {
     if (!app.last_analysis) {
         app.show_warning(QStringLiteral("Primer has de fer una anàlisi."));
         return;
     }
-    const AnalysisScreens &ui = *app.analysis_ui;
-    const std::string text = trim_ws(ui.summary_box ? ss(ui.summary_box->toPlainText()) : std::string());
+    const std::string text = trim_ws(summary_box ? ss(summary_box->toPlainText()) : std::string());
     if (text.empty()) {
         app.show_warning(QStringLiteral("No hi ha anàlisi per exportar"));
         return;
     }
-    // The game chosen now, whatever game the summary was made for.
-    const std::string game = ss(ui.game_box ? ui.game_box->currentText() : ui.game);
+    // `game` is the one chosen now, whatever game the summary was made for.
     save_report_pdf(app, app.root, QStringLiteral("Exportar anàlisi a PDF"), analysis_pdf_name(game),
                     QStringLiteral("PDF creat:"),
                     [&](const fs::path &path, const LocalDateTime &now) { write_analysis_pdf(path, game, text, now); });

@@ -1,18 +1,17 @@
 #pragma once
-// Screen state of this subsystem, kept on BonoLotoApp, and the PDF actions
-// that the other screens' buttons call.
+// The PDF actions that the other screens' buttons call.
 #include <string>
 
 class QPlainTextEdit;
+class QTextEdit;
 
 namespace qv {
 
 class BonoLotoApp;
 
-struct ReportsScreens {};
-
 // Each prints what its screen shows at that moment.
-void export_analysis_pdf(BonoLotoApp &app);
+// The analysis summary on show, for the game chosen now.
+void export_analysis_pdf(BonoLotoApp &app, const QTextEdit *summary_box, const std::string &game);
 // The statistics window's text box and game.
 void export_stats_pdf(BonoLotoApp &app, QPlainTextEdit *text_widget, const std::string &game);
 void export_generator_pdf(BonoLotoApp &app);

@@ -19,12 +19,10 @@
 
 #include "accounts/accounts_screens.h"
 #include "common/geometry.h"
-#include "analysis/analysis_screens.h"
 #include "generation/generation_screens.h"
 #include "online/online_screens.h"
 #include "reports/reports_screens.h"
 #include "shell/background_jobs.h"
-#include "shell/shell_screens.h"
 #include "store/store_screens.h"
 
 namespace qv {
@@ -112,9 +110,8 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
       dialogs(options.dialogs ? *options.dialogs : standard_dialogs()),
       terminate_process(options.terminate_process ? options.terminate_process : [](int code) { std::_Exit(code); }),
       store_ui(std::make_unique<StoreScreens>()), accounts_ui(std::make_unique<AccountsScreens>()),
-      analysis_ui(std::make_unique<AnalysisScreens>()), generation_ui(std::make_unique<GenerationScreens>()),
-      online_ui(std::make_unique<OnlineScreens>()),
-      reports_ui(std::make_unique<ReportsScreens>()), shell_ui(std::make_unique<ShellScreens>()) {
+      generation_ui(std::make_unique<GenerationScreens>()),
+      online_ui(std::make_unique<OnlineScreens>()) {
     // 1. title
     root->setWindowTitle(APP_TITLE + " V" + APP_VERSION + " – " + AUTHOR);
     // 2. size

@@ -30,11 +30,8 @@ struct UpdateResult;
 // Per-subsystem screen state; each is defined in its folder's *_screens.h.
 struct StoreScreens;
 struct AccountsScreens;
-struct AnalysisScreens;
 struct GenerationScreens;
 struct OnlineScreens;
-struct ReportsScreens;
-struct ShellScreens;
 
 inline const QString APP_TITLE = QStringLiteral("Quirvell – BonoLoto / Primitiva");
 inline const QString PUBLIC_VERSION = QStringLiteral("1.0");
@@ -84,11 +81,8 @@ public:
 
     std::unique_ptr<StoreScreens> store_ui;
     std::unique_ptr<AccountsScreens> accounts_ui;
-    std::unique_ptr<AnalysisScreens> analysis_ui;
     std::unique_ptr<GenerationScreens> generation_ui;
     std::unique_ptr<OnlineScreens> online_ui;
-    std::unique_ptr<ReportsScreens> reports_ui;
-    std::unique_ptr<ShellScreens> shell_ui;
 
     // --- session ---
     void login(const std::string &account_name, const std::string &role);

@@ -9,7 +9,6 @@
 
 #include "analysis/analysis.h"
 #include "analysis/analysis_report.h"
-#include "analysis/analysis_screens.h"
 #include "support/gui_support.h"
 
 using namespace qv;

@@ -1,8 +1,0 @@
-#pragma once
-// Screen state of this subsystem, kept on BonoLotoApp.
-
-namespace qv {
-
-struct ShellScreens {};
-
-}  // namespace qv
