@@ -21,17 +21,6 @@ using namespace qv::test;
 
 namespace {
 
-std::vector<DrawRecord> draws_of(int count, int shift = 0) {
-    std::vector<DrawRecord> out;
-    for (int i = 0; i < count; ++i) {
-        char date[16];
-        std::snprintf(date, sizeof date, "%02d/%02d/2024", i % 28 + 1, i / 28 + 1);
-        const int a = (i * 7 + shift) % 43 + 1;
-        out.push_back({date, {a, a + 1, a + 2, a + 3, a + 4, a + 6}});
-    }
-    return out;
-}
-
 std::vector<QChartView *> views_of(ChartPanel *panel) {
     const auto found = panel->findChildren<QChartView *>("chart_view");
     return {found.begin(), found.end()};
@@ -100,8 +89,8 @@ struct Charts : ::testing::Test {
 }  // namespace
 
 TEST_F(Charts, AnalysisThirdTabDrawsBothChartsAndSavesThem) {
-    save_draws(BONOLOTO_FILE(), draws_of(60));
-    save_draws(PRIMITIVA_FILE(), draws_of(20, 9));
+    save_draws(BONOLOTO_FILE(), sequence_draws(60));
+    save_draws(PRIMITIVA_FILE(), sequence_draws(20, 9));
     h.app->current_role = "user";
     h.app->show_analysis_screen();
     QApplication::processEvents();
@@ -179,7 +168,7 @@ TEST_F(Charts, AnalysisThirdTabDrawsBothChartsAndSavesThem) {
 }
 
 TEST_F(Charts, AFailedWriteIsTheUsualErrorAndAnExistingPngIsReplaced) {
-    save_draws(BONOLOTO_FILE(), draws_of(12));
+    save_draws(BONOLOTO_FILE(), sequence_draws(12));
     h.app->current_role = "user";
     h.app->show_analysis_screen();
     h.click("Fer anàlisi");
@@ -203,7 +192,7 @@ TEST_F(Charts, AFailedWriteIsTheUsualErrorAndAnExistingPngIsReplaced) {
 }
 
 TEST_F(Charts, StatisticsWindowChartAndUniformityLineAboveTheText) {
-    save_draws(PRIMITIVA_FILE(), draws_of(70, 3));
+    save_draws(PRIMITIVA_FILE(), sequence_draws(70, 3));
     const auto draws = load_draws(PRIMITIVA_FILE());
     h.app->current_role = "user";
     h.app->show_stats_window("Primitiva");
@@ -233,7 +222,7 @@ TEST_F(Charts, StatisticsWindowChartAndUniformityLineAboveTheText) {
 }
 
 TEST_F(Charts, BacktestWindowChartAboveTheReport) {
-    save_draws(PRIMITIVA_FILE(), draws_of(40, 5));
+    save_draws(PRIMITIVA_FILE(), sequence_draws(40, 5));
     h.app->current_role = "user";
     h.app->show_generator_screen();
     QApplication::processEvents();
@@ -265,7 +254,7 @@ TEST_F(Charts, BacktestWindowChartAboveTheReport) {
 }
 
 TEST_F(Charts, ANewAnalysisRedrawsTheChartsWithItsOwnValues) {
-    save_draws(BONOLOTO_FILE(), draws_of(60));
+    save_draws(BONOLOTO_FILE(), sequence_draws(60));
     h.app->current_role = "user";
     h.app->show_analysis_screen();
     auto *tabs = h.find<QTabWidget>("analysis_tabs");

@@ -13,6 +13,7 @@
 
 using namespace qv;
 using qv::test::error_of;
+using qv::test::line_starting;
 
 namespace {
 
@@ -24,18 +25,6 @@ Json play(const std::vector<std::vector<int>> &combos, const std::string &date =
     p["meta"] = Json::object();
     if (source) p["meta"]["source"] = *source;
     return p;
-}
-
-std::string line_starting(const std::string &text, const std::string &prefix) {
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (line.rfind(prefix, 0) == 0) return line;
-        pos = end + 1;
-    }
-    return "(missing)";
 }
 
 }  // namespace

@@ -25,18 +25,6 @@ Json play(const std::vector<std::vector<int>> &combos, const std::optional<std::
     return p;
 }
 
-std::string line_starting(const std::string &text, const std::string &prefix) {
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (line.rfind(prefix, 0) == 0) return line;
-        pos = end + 1;
-    }
-    return "(missing)";
-}
-
 const std::string RULE(70, '-');
 const std::string NOTE = "Nota: l'historial no guarda el complementari; 5 encerts inclou 5 + complementari.";
 

@@ -13,17 +13,6 @@ using namespace qv::test;
 
 namespace {
 
-std::vector<DrawRecord> some_draws(int count, int shift = 0) {
-    std::vector<DrawRecord> draws;
-    for (int i = 0; i < count; ++i) {
-        char date[16];
-        std::snprintf(date, sizeof date, "%02d/%02d/2024", i % 28 + 1, i / 28 + 1);
-        const int a = (i * 7 + shift) % 43 + 1;
-        draws.push_back({date, {a, a + 1, a + 2, a + 3, a + 4, a + 6}});
-    }
-    return draws;
-}
-
 QWidget *backtest_window() {
     QApplication::processEvents();
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -55,8 +44,8 @@ struct Generator {
 
 TEST(BacktestWindow, OpensReadsCopiesAndCloses) {
     Generator g;
-    save_draws(PRIMITIVA_FILE(), some_draws(30, 5));
-    save_draws(BONOLOTO_FILE(), some_draws(12));
+    save_draws(PRIMITIVA_FILE(), sequence_draws(30, 5));
+    save_draws(BONOLOTO_FILE(), sequence_draws(12));
     g.set("Primitiva", " 8 ");
     g.h.dialogs->events.clear();
     g.h.click("Provar caixa Sorvenc");

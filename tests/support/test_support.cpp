@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,29 @@ void write_text(const fs::path &path, const std::string &text) {
 }
 
 fs::path fixture(const std::string &name) { return fs::path(QV_FIXTURES_DIR) / name; }
+
+std::string line_starting(const std::string &text, const std::string &prefix) {
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (line.rfind(prefix, 0) == 0) return line;
+        pos = end + 1;
+    }
+    return "(missing)";
+}
+
+std::vector<DrawRecord> sequence_draws(int count, int shift) {
+    std::vector<DrawRecord> out;
+    for (int i = 0; i < count; ++i) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d/%02d/2024", i % 28 + 1, i / 28 + 1);
+        const int a = (i * 7 + shift) % 43 + 1;
+        out.push_back({date, {a, a + 1, a + 2, a + 3, a + 4, a + 6}});
+    }
+    return out;
+}
 
 std::string error_of(const std::function<void()> &f) {
     try {

@@ -2,6 +2,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "store/history.h"
 
 namespace qv::test {
 
@@ -35,6 +38,13 @@ private:
 std::string read_text(const fs::path &path);
 void write_text(const fs::path &path, const std::string &text);
 fs::path fixture(const std::string &name);
+
+// The first line of `text` that starts with `prefix`, or "(missing)".
+std::string line_starting(const std::string &text, const std::string &prefix);
+
+// `count` draws of 2024, one a day, each a run of five numbers and one more,
+// moved on by 7 a draw (and by `shift`).
+std::vector<DrawRecord> sequence_draws(int count, int shift = 0);
 
 // The message of the AppError that `f` throws, or "(no error)".
 std::string error_of(const std::function<void()> &f);
