@@ -356,7 +356,7 @@ void BonoLotoApp::show_account_management_screen() {
         b->setFlat(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setStyleSheet(style);
-        connect(b, &QPushButton::clicked, b, [action] { action(); });
+        connect(b, &QPushButton::clicked, b, action);
         rl->addWidget(b);
     }
     rl->addStretch(1);
