@@ -18,7 +18,7 @@
 
 #include "common/text.h"
 #include "online/official_view.h"
-#include "online/online_screens.h"
+#include "online/official_results_screen.h"
 #include "reports/reports_screens.h"
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
@@ -120,11 +120,10 @@ private:
     std::function<void()> action_;
 };
 
-OfficialResultsScreen &ui(BonoLotoApp &app) { return app.online_ui->official; }
+}  // namespace
 
-void refresh_games(BonoLotoApp &app) {
-    OfficialResultsScreen &s = ui(app);
-    if (!s.source_list || !s.game_list) return;
+void OfficialScreen::refresh_games() {
+    OfficialScreen &s = *this;
     const std::string source = ss(s.source_list->currentText());
     s.game_list->clear();
     for (const std::string &g : official_game_choices(source)) s.game_list->addItem(qs(g));
@@ -136,9 +135,9 @@ void refresh_games(BonoLotoApp &app) {
     s.export_button->setEnabled(false);
 }
 
-void render_groups(BonoLotoApp &app, const std::vector<OfficialGroup> &groups) {
-    OfficialResultsScreen &s = ui(app);
-    if (!s.results_text) return;
+void OfficialScreen::render_groups(const std::vector<OfficialGroup> &groups) {
+    OfficialScreen &s = *this;
+    BonoLotoApp &app = app_;
     s.results_text->clear();
     for (const StyledText &piece : render_official_groups(groups)) append_styled(s.results_text, piece.text, piece.style);
     s.results_text->moveCursor(QTextCursor::Start);
@@ -150,9 +149,9 @@ void render_groups(BonoLotoApp &app, const std::vector<OfficialGroup> &groups) {
     app.set_status(QStringLiteral("Resultats oficials carregats"));
 }
 
-void start_load(BonoLotoApp &app, const std::string &selection) {
-    OfficialResultsScreen &s = ui(app);
-    if (!s.source_list) return;
+void OfficialScreen::start_load(const std::string &selection) {
+    OfficialScreen &s = *this;
+    BonoLotoApp &app = app_;
     const std::string source = ss(s.source_list->currentText());
     s.last_source = source;
     s.last_selection = selection;
@@ -165,38 +164,34 @@ void start_load(BonoLotoApp &app, const std::string &selection) {
     s.progress_label->setText(QStringLiteral("Treballant en segon pla. No tanquis aquesta pantalla."));
     app.set_status(QStringLiteral("Consultant resultats oficials"));
 
-    // The worker touches no widget: it hands the groups to the interface
-    // thread, where a screen that has been left is not changed.
-    QPointer<BonoLotoApp> app_guard(&app);
-    const unsigned token = app.screen_token();
+    // The worker touches no widget: the groups reach this screen only while
+    // it is on show.
+    QPointer<OfficialScreen> guard(this);
     run_job<std::vector<OfficialGroup>>(
-        &app, [source, selection](const StopToken &) { return load_official_groups(source, selection); },
-        [app_guard, token](std::vector<OfficialGroup> groups) {
-            if (app_guard->screen_token() != token) return;
-            render_groups(*app_guard, groups);
+        this, [source, selection](const StopToken &) { return load_official_groups(source, selection); },
+        [guard](std::vector<OfficialGroup> groups) {
+            if (guard->isHidden()) return;  // left, its deletion still pending
+            guard->render_groups(groups);
         });
 }
 
-}  // namespace
-
-OfficialResultsExport official_results_for_export(BonoLotoApp &app) {
-    OfficialResultsScreen &s = ui(app);
+OfficialResultsExport OfficialScreen::for_export() const {
+    const OfficialScreen &s = *this;
     OfficialResultsExport out;
-    if (s.results_text) out.text = trim_ws(ss(s.results_text->toPlainText()));
+    out.text = trim_ws(ss(s.results_text->toPlainText()));
     out.source = s.last_source;
     out.selection = s.last_selection;
-    if (out.source.empty() && s.source_list) out.source = ss(s.source_list->currentText());
-    if (out.selection.empty() && s.game_list) out.selection = ss(s.game_list->currentText());
+    if (out.source.empty()) out.source = ss(s.source_list->currentText());
+    if (out.selection.empty()) out.selection = ss(s.game_list->currentText());
     return out;
 }
 
-void BonoLotoApp::show_all_official_results_screen() {
-    QFrame *f = new_main_frame();
-    add_title(f, QStringLiteral("Resultats oficials · SELAE + ONCE"),
+OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
+    QFrame *f = this;
+    OfficialScreen &s = *this;
+    app_.add_title(f, QStringLiteral("Resultats oficials · SELAE + ONCE"),
               QStringLiteral("Consulta els últims 7 sorteigs des de les webs oficials."));
-    QVBoxLayout *layout = vbox(f);
-    OfficialResultsScreen &s = online_ui->official;
-    s = OfficialResultsScreen{};
+    QVBoxLayout *layout = BonoLotoApp::vbox(f);
 
     // Banner.
     auto *banner = new QFrame(f);
@@ -259,7 +254,7 @@ void BonoLotoApp::show_all_official_results_screen() {
     back->setCursor(Qt::PointingHandCursor);
     back->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #c8d2dc; "
                                        "padding: 7px 12px; } QPushButton:pressed { background: %3; }")
-                            .arg(color("button"), color("text"), color("button_hover")));
+                            .arg(app_.color("button"), app_.color("text"), app_.color("button_hover")));
     back->setMinimumWidth(back->sizeHint().width());
     hl->addWidget(font_label);
     hl->addWidget(s.source_list);
@@ -279,7 +274,7 @@ void BonoLotoApp::show_all_official_results_screen() {
     s.progress_label = new QLabel(READY_TEXT, f);
     s.progress_label->setObjectName("official_progress");
     s.progress_label->setFont(helvetica(10));
-    s.progress_label->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
+    s.progress_label->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("muted")));
     layout->addWidget(with_margins(f, s.progress_label));
     layout->addSpacing(6);
 
@@ -302,23 +297,31 @@ void BonoLotoApp::show_all_official_results_screen() {
     foot->setFont(helvetica(9));
     foot->setWordWrap(true);
     foot->setMaximumWidth(980);
-    foot->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
+    foot->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("muted")));
     layout->addWidget(with_margins(f, foot));
     layout->addSpacing(10);
 
-    QObject::connect(s.source_list, &QComboBox::activated, f, [this](int) { refresh_games(*this); });
-    QObject::connect(s.load_button, &QPushButton::clicked, f,
-                     [this] { start_load(*this, ss(online_ui->official.game_list->currentText())); });
-    QObject::connect(s.all_button, &QPushButton::clicked, f, [this] { start_load(*this, OFFICIAL_ALL_GAMES); });
-    QObject::connect(s.export_button, &QPushButton::clicked, f, [this] { export_official_results_pdf(*this); });
-    QObject::connect(back, &QPushButton::clicked, f, [this] { go_back_main_menu(); });
-    const unsigned token = screen_token();
-    new EnterAnywhere(f, root, [this, token] {
-        if (screen_token() != token || !online_ui->official.game_list) return;
-        start_load(*this, ss(online_ui->official.game_list->currentText()));
+    QObject::connect(s.source_list, &QComboBox::activated, f, [this](int) { refresh_games(); });
+    QObject::connect(s.load_button, &QPushButton::clicked, f, [this] { start_load(ss(game_list->currentText())); });
+    QObject::connect(s.all_button, &QPushButton::clicked, f, [this] { start_load(OFFICIAL_ALL_GAMES); });
+    QObject::connect(s.export_button, &QPushButton::clicked, f, [this] { export_official_results_pdf(app_); });
+    QObject::connect(back, &QPushButton::clicked, f, [this] { app_.go_back_main_menu(); });
+    // Enter anywhere loads on this screen, a focused button included.
+    new EnterAnywhere(f, app_.root, [this] {
+        if (isVisible()) start_load(ss(game_list->currentText()));
     });
+    for (QPushButton *b : findChildren<QPushButton *>()) b->setProperty("qv_enter_bound", true);
 
-    refresh_games(*this);
+    refresh_games();
+}
+
+OfficialResultsExport official_results_for_export(BonoLotoApp &app) {
+    const OfficialScreen *s = app.current_screen<OfficialScreen>();
+    return s ? s->for_export() : OfficialResultsExport{};
+}
+
+void BonoLotoApp::show_all_official_results_screen() {
+    install_main_frame(new OfficialScreen(*this, content_area()));
     set_status(QStringLiteral("Pantalla de resultats oficials"));
 }
 

@@ -9,7 +9,7 @@
 #include "common/text.h"
 #include "generation/generation_screens.h"
 #include "online/official_view.h"
-#include "online/online_screens.h"
+#include "online/official_results_screen.h"
 #include "online/site_settings.h"
 #include "reports/pdf_reports.h"
 #include "reports/reports_screens.h"

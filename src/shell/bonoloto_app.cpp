@@ -20,7 +20,6 @@
 #include "accounts/accounts_screens.h"
 #include "common/geometry.h"
 #include "generation/generation_screens.h"
-#include "online/online_screens.h"
 #include "reports/reports_screens.h"
 #include "shell/background_jobs.h"
 #include "store/store_screens.h"
@@ -110,8 +109,7 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
       dialogs(options.dialogs ? *options.dialogs : standard_dialogs()),
       terminate_process(options.terminate_process ? options.terminate_process : [](int code) { std::_Exit(code); }),
       store_ui(std::make_unique<StoreScreens>()), accounts_ui(std::make_unique<AccountsScreens>()),
-      generation_ui(std::make_unique<GenerationScreens>()),
-      online_ui(std::make_unique<OnlineScreens>()) {
+      generation_ui(std::make_unique<GenerationScreens>()) {
     // 1. title
     root->setWindowTitle(APP_TITLE + " V" + APP_VERSION + " – " + AUTHOR);
     // 2. size

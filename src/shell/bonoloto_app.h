@@ -31,7 +31,6 @@ struct UpdateResult;
 struct StoreScreens;
 struct AccountsScreens;
 struct GenerationScreens;
-struct OnlineScreens;
 
 inline const QString APP_TITLE = QStringLiteral("Quirvell – BonoLoto / Primitiva");
 inline const QString PUBLIC_VERSION = QStringLiteral("1.0");
@@ -82,7 +81,6 @@ public:
     std::unique_ptr<StoreScreens> store_ui;
     std::unique_ptr<AccountsScreens> accounts_ui;
     std::unique_ptr<GenerationScreens> generation_ui;
-    std::unique_ptr<OnlineScreens> online_ui;
 
     // --- session ---
     void login(const std::string &account_name, const std::string &role);
@@ -98,6 +96,11 @@ public:
     void install_main_frame(QFrame *frame, bool show_header = true, int padx = 18, int pady = 18);
     // Where screens are built.
     QWidget *content_area() const { return content_area_; }
+    // The screen on show when it is of class S, else null.
+    template <typename S>
+    S *current_screen() const {
+        return qobject_cast<S *>(current_frame.data());
+    }
     QFrame *card(QWidget *parent, const QString &title = QString());
     void add_title(QWidget *parent, const QString &text, const QString &subtitle = QString());
     QPushButton *make_button(QWidget *parent, const QString &text, std::function<void()> command, int width = 28);

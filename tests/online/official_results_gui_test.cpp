@@ -10,7 +10,7 @@
 #include "online/official_results.h"
 #include "online/official_site.h"
 #include "online/official_view.h"
-#include "online/online_screens.h"
+#include "online/official_results_screen.h"
 #include "support/gui_support.h"
 
 namespace qv {
@@ -20,7 +20,7 @@ using test::AppHarness;
 using test::OfficialSite;
 using test::wait_until;
 
-OfficialResultsScreen &screen(AppHarness &h) { return h.app->online_ui->official; }
+OfficialScreen &screen(AppHarness &h) { return *h.app->current_screen<OfficialScreen>(); }
 
 QString box_text(AppHarness &h) { return screen(h).results_text->toPlainText(); }
 
@@ -65,7 +65,7 @@ void serve_bonoloto(OfficialSite &site, int delay_ms) {
 TEST(OfficialResultsScreen, OpensOnSelaeWithBonolotoAndNothingToExport) {
     AppHarness h;
     open_screen(h);
-    OfficialResultsScreen &s = screen(h);
+    OfficialScreen &s = screen(h);
     EXPECT_EQ(s.source_list->currentText(), "SELAE");
     ASSERT_EQ(s.game_list->count(), 11);
     EXPECT_EQ(s.game_list->itemText(0), "TOTS ELS JOCS");
@@ -92,7 +92,7 @@ TEST(OfficialResultsScreen, AllSelaeGamesInTableOrderWithErrorRows) {
     AppHarness h;
     open_screen(h);
     h.click("TOTS ELS JOCS");
-    OfficialResultsScreen &s = screen(h);
+    OfficialScreen &s = screen(h);
     EXPECT_EQ(box_text(h), "Connectant amb la font oficial...\n");
     EXPECT_EQ(s.load_button->text(), "CARREGANT...");
     EXPECT_FALSE(s.load_button->isEnabled());
@@ -137,7 +137,7 @@ TEST(OfficialResultsScreen, ChangingSourceResetsTheScreen) {
     open_screen(h);
     h.click("CARREGAR ÚLTIMS 7");
     ASSERT_TRUE(wait_until([&] { return loaded(h); }, 15000));
-    OfficialResultsScreen &s = screen(h);
+    OfficialScreen &s = screen(h);
     EXPECT_TRUE(box_text(h).startsWith("Bonoloto\n"));
     EXPECT_EQ(s.last_selection, "Bonoloto");
 
@@ -184,7 +184,7 @@ TEST(OfficialResultsScreen, EnterLoadsTheListsChoiceUntilTheScreenIsLeft) {
     ScopedSiteSettings down(ScopedSiteSettings::both_at("http://127.0.0.1:1"));
     AppHarness h;
     open_screen(h);
-    OfficialResultsScreen &s = screen(h);
+    OfficialScreen &s = screen(h);
     // "TOTS ELS JOCS" chosen in the list loads every game, as its button does.
     s.game_list->setCurrentText("TOTS ELS JOCS");
     h.root->activateWindow();

@@ -8,7 +8,7 @@
 #include "analysis/stats_text.h"
 #include "common/text.h"
 #include "generation/generation_screens.h"
-#include "online/online_screens.h"
+#include "online/official_results_screen.h"
 #include "online/site_settings.h"
 #include "pdf_read.h"
 #include "reports/pdf_pages.h"
@@ -214,7 +214,7 @@ TEST_F(Exports, CombinationsNeedAGeneration) {
 TEST_F(Exports, OfficialResultsNeedALoadedText) {
     h.app->show_all_official_results_screen();
     QApplication::processEvents();
-    auto &ui = h.app->online_ui->official;
+    auto &ui = *h.app->current_screen<OfficialScreen>();
     ASSERT_TRUE(ui.export_button);
     EXPECT_FALSE(ui.export_button->isEnabled());
     for (const char *shown : {"", "  \n ", "Connectant amb la font oficial...\n"}) {
@@ -230,7 +230,7 @@ TEST_F(Exports, OfficialResultsOfAllGamesWithTheSitesDown) {
     ScopedSiteSettings down(ScopedSiteSettings::both_at("http://127.0.0.1:1"));
     h.app->show_all_official_results_screen();
     QApplication::processEvents();
-    auto &ui = h.app->online_ui->official;
+    auto &ui = *h.app->current_screen<OfficialScreen>();
     h.click("TOTS ELS JOCS");
     ASSERT_TRUE(wait_until([&] { return ui.export_button && ui.export_button->isEnabled(); }, 20000));
     const std::string shown = ui.results_text->toPlainText().toStdString();
