@@ -12,6 +12,7 @@
 #include "online/update_texts.h"
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
+#include "online/update_screen.h"
 
 namespace qv {
 
@@ -49,16 +50,6 @@ QString latest_label_text(const std::string &game) {
     }
 }
 
-// The widgets one update talks to; every pointer is checked before use since
-// the screen may be gone by the time a step arrives.
-struct UpdateScreenWidgets {
-    QPointer<QPushButton> button;
-    QPointer<QProgressBar> bar;
-    QPointer<QLabel> progress;
-    QPointer<QLabel> latest_bonoloto;
-    QPointer<QLabel> latest_primitiva;
-};
-
 struct WorkerOutcome {
     bool ok = true;
     std::string message;
@@ -69,10 +60,10 @@ struct WorkerOutcome {
 
 }  // namespace
 
-void BonoLotoApp::show_selae_update_screen() {
-    QFrame *f = new_main_frame();
-    QVBoxLayout *l = vbox(f);
-    add_title(f, QStringLiteral("Actualitzar des de Loterías y Apuestas del Estado"),
+UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
+    QFrame *f = this;
+    QVBoxLayout *l = BonoLotoApp::vbox(f);
+    app_.add_title(f, QStringLiteral("Actualitzar des de Loterías y Apuestas del Estado"),
               QStringLiteral("Llegeix resultats públics de la web oficial de SELAE i afegeix només els sorteigs que "
                              "falten. No compra ni envia cap aposta."));
 
@@ -86,13 +77,13 @@ void BonoLotoApp::show_selae_update_screen() {
     sl->setContentsMargins(18, 12, 18, 12);
     sl->setSpacing(4);
     sl->addWidget(make_label(source, QStringLiteral("FONT OFICIAL"), 10, true, QStringLiteral("#2274a5")));
-    auto *host = make_label(source, qs(selae_site_host()), 17, true, color("title"));
+    auto *host = make_label(source, qs(selae_site_host()), 17, true, app_.color("title"));
     host->setObjectName("selae_site_host");
     sl->addWidget(host);
     auto *explain = make_label(source,
                                QStringLiteral("Es consulta des de l'última data guardada fins avui. Si un dia encara no "
                                               "té resultat publicat, simplement s'ignora."),
-                               11, false, color("muted"));
+                               11, false, app_.color("muted"));
     sl->addLayout(centred_wrapped(explain, 900));
     source_row->addWidget(source);
     l->addLayout(source_row);
@@ -118,7 +109,7 @@ void BonoLotoApp::show_selae_update_screen() {
     choice_row->addStretch(1);
     auto *choice_label = new QLabel(QStringLiteral("Què vols actualitzar?"), f);
     choice_label->setFont(helvetica(12));
-    choice_label->setStyleSheet(QStringLiteral("color: %1;").arg(color("text")));
+    choice_label->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("text")));
     choice_row->addWidget(choice_label);
     choice_row->addSpacing(10);
     auto *choice = new QComboBox(f);
@@ -134,7 +125,7 @@ void BonoLotoApp::show_selae_update_screen() {
     l->addLayout(choice_row);
     l->addSpacing(14);
 
-    auto *progress = make_label(f, qs(UPDATE_READY_TEXT), 11, false, color("muted"));
+    auto *progress = make_label(f, qs(UPDATE_READY_TEXT), 11, false, app_.color("muted"));
     progress->setObjectName("selae_update_label");
     l->addLayout(centred_wrapped(progress, 950));
     l->addSpacing(8);
@@ -164,7 +155,7 @@ void BonoLotoApp::show_selae_update_screen() {
     back->setCursor(Qt::PointingHandCursor);
     back->setStyleSheet(QStringLiteral("QPushButton { background: #e6f0f5; color: %1; border: none; padding: 8px 22px; }"
                                        "QPushButton:pressed { background: #d5e8ef; }")
-                            .arg(color("text")));
+                            .arg(app_.color("text")));
     buttons->addWidget(update);
     buttons->addSpacing(14);
     buttons->addWidget(back);
@@ -175,56 +166,60 @@ void BonoLotoApp::show_selae_update_screen() {
     auto *foot = make_label(f,
                             QStringLiteral("Si SELAE canvia l'estructura de la seva web, el programa t'ho dirà i la "
                                            "importació TXT/CSV continuarà disponible com a pla B."),
-                            10, false, color("muted"));
+                            10, false, app_.color("muted"));
     l->addLayout(centred_wrapped(foot, 900));
     l->addStretch(1);
-    set_status(QStringLiteral("Actualització oficial SELAE"));
 
-    QObject::connect(back, &QPushButton::clicked, this, [this] { go_back_main_menu(); });
+    button_ = update;
+    bar_ = bar;
+    progress_ = progress;
+    latest_bonoloto_ = bonoloto;
+    latest_primitiva_ = primitiva;
+    choice_ = choice;
+    QObject::connect(back, &QPushButton::clicked, this, [this] { app_.go_back_main_menu(); });
+    QObject::connect(update, &QPushButton::clicked, this, [this] { start_update(); });
+}
 
-    const UpdateScreenWidgets w{update, bar, progress, bonoloto, primitiva};
-    QPointer<QComboBox> choice_guard(choice);
-    QObject::connect(update, &QPushButton::clicked, this, [this, w, choice_guard] {
-        if (!choice_guard || !w.button) return;
-        const QString chosen = choice_guard->currentText();
-        std::vector<std::string> games;
-        if (chosen == QStringLiteral("Tots dos"))
-            games = {"Bonoloto", "Primitiva"};
-        else
-            games = {ss(chosen)};
-        w.button->setEnabled(false);
-        w.button->setText(QStringLiteral("Actualitzant..."));
-        if (w.progress) w.progress->setText(qs(UPDATE_PREPARING_TEXT));
+void UpdateScreen::start_update() {
+    const QString chosen = choice_->currentText();
+    std::vector<std::string> games;
+    if (chosen == QStringLiteral("Tots dos"))
+        games = {"Bonoloto", "Primitiva"};
+    else
+        games = {ss(chosen)};
+    button_->setEnabled(false);
+    button_->setText(QStringLiteral("Actualitzant..."));
+    progress_->setText(qs(UPDATE_PREPARING_TEXT));
 
-        QPointer<BonoLotoApp> app(this);
-        const unsigned token = screen_token();
-        // A step changes the screen only while this screen is still on show.
-        auto on_screen = [app, token] { return app && app->screen_token() == token; };
+    QPointer<BonoLotoApp> app(&app_);
+    QPointer<UpdateScreen> screen(this);
+    // A step changes the screen only while this screen is still on show.
+    auto on_screen = [screen] { return screen && !screen->isHidden(); };
 
-        // Leaving the screen does not stop the update: its result still
-        // clears the analysis cache.
-        run_job<WorkerOutcome>(this, [games, app, w, on_screen](const StopToken &stop) {
+    // Leaving the screen does not stop the update: its result still clears
+    // the analysis cache, so the result goes to the application.
+    run_job<WorkerOutcome>(
+        &app_,
+        [games, app, screen, on_screen](const StopToken &stop) {
             WorkerOutcome out;
             for (const std::string &game : games) {
                 if (stop.stop_requested()) break;
-                post_to_app(app, [on_screen, w, game] {
-                    if (on_screen() && w.progress) w.progress->setText(qs(update_connecting_text(game)));
+                post_to(screen, [screen, on_screen, game] {
+                    if (on_screen()) screen->progress_->setText(qs(update_connecting_text(game)));
                 });
                 UpdateResult r;
                 try {
-                    r = update_game_from_selae(game, [app, w, on_screen, game](int done, int total,
-                                                                                const std::string &date) {
-                        post_to_app(app, [app, w, on_screen, game, done, total, date] {
-                            if (!on_screen()) return;
-                            if (w.bar) {
-                                w.bar->setMaximum(total > 0 ? total : 1);
-                                w.bar->setValue(done);
-                            }
-                            const QString text = qs(update_progress_text(game, done, total, date));
-                            if (w.progress) w.progress->setText(text);
-                            app->set_status(text);
+                    r = update_game_from_selae(
+                        game, [app, screen, on_screen, game](int done, int total, const std::string &date) {
+                            post_to(screen, [app, screen, on_screen, game, done, total, date] {
+                                if (!on_screen()) return;
+                                screen->bar_->setMaximum(total > 0 ? total : 1);
+                                screen->bar_->setValue(done);
+                                const QString text = qs(update_progress_text(game, done, total, date));
+                                screen->progress_->setText(text);
+                                if (app) app->set_status(text);
+                            });
                         });
-                    });
                     if (r.read_no_day()) throw AppError(update_error_line(game, r.errors.front()));
                 } catch (const std::exception &e) {
                     out.ok = false;
@@ -236,35 +231,36 @@ void BonoLotoApp::show_selae_update_screen() {
                 for (const auto &e : r.errors) out.error_lines.push_back(update_error_line(game, e));
             }
             return out;
-        }, [app, w, on_screen](WorkerOutcome out) {
-                if (!on_screen()) {
-                    // Nothing on show changes, but the cache goes as after any successful update.
-                    if (out.ok) {
-                        app->forget_analysis();
-                    }
-                    return;
-                }
-                if (w.button) {
-                    w.button->setEnabled(true);
-                    w.button->setText(QStringLiteral("Actualitzar ara"));
-                }
-                if (w.bar) w.bar->setValue(0);
-                if (!out.ok) {
-                    if (w.progress) w.progress->setText(qs(UPDATE_FAILED_TEXT));
-                    app->set_status(QStringLiteral("Error actualitzant des de SELAE"));
-                    app->show_error(qs(update_failure_text(out.message)), nullptr,
-                                    QStringLiteral("No s'ha pogut actualitzar"));
-                    return;
-                }
-                app->forget_analysis();
-                if (w.latest_bonoloto) w.latest_bonoloto->setText(latest_label_text("Bonoloto"));
-                if (w.latest_primitiva) w.latest_primitiva->setText(latest_label_text("Primitiva"));
-                if (w.progress) w.progress->setText(qs(UPDATE_DONE_TEXT));
-                app->set_status(QStringLiteral("Dades SELAE comprovades"));
-                app->show_info(qs(update_success_text(out.summary_lines, out.error_lines)), nullptr,
-                               QStringLiteral("Actualització SELAE"));
+        },
+        [app, screen, on_screen](WorkerOutcome out) {
+            if (!on_screen()) {
+                // Nothing on show changes, but the cache goes as after any successful update.
+                if (out.ok) app->forget_analysis();
+                return;
+            }
+            screen->button_->setEnabled(true);
+            screen->button_->setText(QStringLiteral("Actualitzar ara"));
+            screen->bar_->setValue(0);
+            if (!out.ok) {
+                screen->progress_->setText(qs(UPDATE_FAILED_TEXT));
+                app->set_status(QStringLiteral("Error actualitzant des de SELAE"));
+                app->show_error(qs(update_failure_text(out.message)), nullptr,
+                                QStringLiteral("No s'ha pogut actualitzar"));
+                return;
+            }
+            app->forget_analysis();
+            screen->latest_bonoloto_->setText(latest_label_text("Bonoloto"));
+            screen->latest_primitiva_->setText(latest_label_text("Primitiva"));
+            screen->progress_->setText(qs(UPDATE_DONE_TEXT));
+            app->set_status(QStringLiteral("Dades SELAE comprovades"));
+            app->show_info(qs(update_success_text(out.summary_lines, out.error_lines)), nullptr,
+                           QStringLiteral("Actualització SELAE"));
         });
-    });
+}
+
+void BonoLotoApp::show_selae_update_screen() {
+    install_main_frame(new UpdateScreen(*this, content_area()));
+    set_status(QStringLiteral("Actualització oficial SELAE"));
 }
 
 }  // namespace qv
