@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/account_store.h"
-#include "accounts/accounts_screens.h"
+#include "accounts/account_screens.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "shell/bonoloto_app.h"
@@ -130,25 +130,25 @@ bool reload_accounts(BonoLotoApp &app) {
 
 // ---------------------------------------------------------------- first administrator
 
-void BonoLotoApp::show_first_admin_setup() {
-    AccountsScreens &ui = *accounts_ui;
-    QFrame *f = new_main_frame();
-    add_title(f,
+AdminSetupScreen::AdminSetupScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
+    AdminSetupScreen &ui = *this;
+    QFrame *f = this;
+    app_.add_title(f,
               QStringLiteral("Primera configuració"),
               QStringLiteral("Aquest programa encara no té cap compte. La primera persona que el configura serà "
                              "l'administrador inicial."));
     auto *outer = new QWidget(f);
     auto *ol = new QGridLayout(outer);
     ol->setContentsMargins(40, 24, 40, 24);
-    vbox(f)->addWidget(outer, 1);
+    BonoLotoApp::vbox(f)->addWidget(outer, 1);
 
-    QFrame *c = card(outer);
+    QFrame *c = app_.card(outer);
     ol->addWidget(c, 0, 0, Qt::AlignCenter);
-    QVBoxLayout *cl = vbox(c);
+    QVBoxLayout *cl = BonoLotoApp::vbox(c);
     // Spacing items, not label margins: a style sheet on a label drops its margins.
     cl->addSpacing(24);
     auto *heading = make_label(c, QStringLiteral("CREAR PRIMER ADMINISTRADOR"), 16, true);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(color("title")));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("title")));
     heading->setAlignment(Qt::AlignCenter);
     auto *hrow = new QHBoxLayout;
     hrow->setContentsMargins(28, 0, 28, 0);
@@ -177,22 +177,25 @@ void BonoLotoApp::show_first_admin_setup() {
         ++r;
     }
     auto *buttons = new QWidget(form);
-    auto *bl = vbox(buttons);
+    auto *bl = BonoLotoApp::vbox(buttons);
     bl->setContentsMargins(0, 18 - 6, 0, 24 - 6);
-    make_button(buttons, QStringLiteral("CREAR ADMINISTRADOR"), [this] { accounts_ui->create_first_admin(*this); },
-                26);
-    make_button(buttons, QStringLiteral("Sortir"), [this] { show_exit_screen(true); }, 26);
+    app_.make_button(buttons, QStringLiteral("CREAR ADMINISTRADOR"), [this] { create_first_admin(); }, 26);
+    app_.make_button(buttons, QStringLiteral("Sortir"), [this] { app_.show_exit_screen(true); }, 26);
     grid->addWidget(buttons, r, 0, 1, 2, Qt::AlignHCenter);
 
-    bind_enter_focus(ui.setup_name, ui.setup_password);
-    bind_enter_focus(ui.setup_password, ui.setup_repeat);
-    bind_enter(*this, ui.setup_repeat, [this] { accounts_ui->create_first_admin(*this); });
+    app_.bind_enter_focus(ui.setup_name, ui.setup_password);
+    app_.bind_enter_focus(ui.setup_password, ui.setup_repeat);
+    bind_enter(app_, ui.setup_repeat, [this] { create_first_admin(); });
     focus_soon(ui.setup_name);
+}
+
+void BonoLotoApp::show_first_admin_setup() {
+    install_main_frame(new AdminSetupScreen(*this, content_area()));
     set_status(QStringLiteral("Primera configuració: crea el primer administrador"));
 }
 
-void AccountsScreens::create_first_admin(BonoLotoApp &app) {
-    if (!setup_name || !setup_password || !setup_repeat) return;
+void AdminSetupScreen::create_first_admin() {
+    BonoLotoApp &app = app_;
     const std::string name = normalize_account_name(ss(setup_name->text()));
     const std::string password = ss(setup_password->text());
     const std::string repeat = ss(setup_repeat->text());
@@ -236,17 +239,22 @@ void BonoLotoApp::show_account_login_screen() {
         show_first_admin_setup();
         return;
     }
-    AccountsScreens &ui = *accounts_ui;
-    QFrame *f = new_main_frame();
-    add_title(f, QStringLiteral("Accés al programa"),
+    install_main_frame(new SignInScreen(*this, content_area()));
+    set_status(QStringLiteral("Tria el compte per entrar"));
+}
+
+SignInScreen::SignInScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
+    SignInScreen &ui = *this;
+    QFrame *f = this;
+    app_.add_title(f, QStringLiteral("Accés al programa"),
               QStringLiteral("Tria el teu nom de la llista, escriu la contrasenya i prem ENTRAR."));
     auto *body = new QWidget(f);
     auto *bl = new QVBoxLayout(body);
     bl->setContentsMargins(50, 8, 50, 20);
     bl->setSpacing(0);
-    vbox(f)->addWidget(body, 1);
+    BonoLotoApp::vbox(f)->addWidget(body, 1);
 
-    ui.login_table = make_accounts_table(*this, body, bl, 520);
+    ui.login_table = make_accounts_table(app_, body, bl, 520);
     ui.login_table->setObjectName("login_table");
     bl->addSpacing(14);
 
@@ -263,10 +271,10 @@ void BonoLotoApp::show_account_login_screen() {
     bl->addWidget(row, 0, Qt::AlignHCenter);
 
     auto *buttons = new QWidget(body);
-    auto *btl = vbox(buttons);
+    auto *btl = BonoLotoApp::vbox(buttons);
     btl->setContentsMargins(0, 14 - 6, 0, 0);
-    make_button(buttons, QStringLiteral("ENTRAR"), [this] { accounts_ui->login(*this); }, 20);
-    make_button(buttons, QStringLiteral("Tornar"), [this] { show_start_screen(); }, 20);
+    app_.make_button(buttons, QStringLiteral("ENTRAR"), [this] { sign_in(); }, 20);
+    app_.make_button(buttons, QStringLiteral("Tornar"), [this] { app_.show_start_screen(); }, 20);
     bl->addWidget(buttons, 0, Qt::AlignHCenter);
 
     QPointer<QLineEdit> pw = ui.login_password;
@@ -277,16 +285,15 @@ void BonoLotoApp::show_account_login_screen() {
     connect(table, &QTableWidget::cellDoubleClicked, table, [pw](int, int) {
         if (pw) pw->setFocus(Qt::OtherFocusReason);
     });
-    bind_enter(*this, ui.login_password, [this] { accounts_ui->login(*this); });
+    bind_enter(app_, ui.login_password, [this] { sign_in(); });
 
-    fill_accounts_table(table, accounts);
+    fill_accounts_table(table, app_.accounts);
     focus_soon(table);
     if (table->rowCount() > 0) select_row(table, 0);
-    set_status(QStringLiteral("Tria el compte per entrar"));
 }
 
-void AccountsScreens::login(BonoLotoApp &app) {
-    if (!login_table || !login_password) return;
+void SignInScreen::sign_in() {
+    BonoLotoApp &app = app_;
     const auto name = selected_name(login_table);
     if (!name) {
         app.show_warning(QStringLiteral("Primer tria un nom de la llista."));
@@ -316,22 +323,30 @@ void BonoLotoApp::show_account_management_screen() {
         return;
     }
     if (!reload_accounts(*this)) return;
-    AccountsScreens &ui = *accounts_ui;
-    QFrame *f = new_main_frame();
-    add_title(f, QStringLiteral("Usuaris i administradors"),
+    auto *screen = new AccountsScreen(*this, content_area());
+    install_main_frame(screen);
+    screen->refresh(current_account_name);
+    focus_soon(screen->accounts_table);
+    set_status(QStringLiteral("Gestió d'usuaris i administradors"));
+}
+
+AccountsScreen::AccountsScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
+    AccountsScreen &ui = *this;
+    QFrame *f = this;
+    app_.add_title(f, QStringLiteral("Usuaris i administradors"),
               QStringLiteral("Dona d'alta nous comptes, canvia contrasenyes o dona de baixa comptes existents."));
     auto *body = new QWidget(f);
     auto *bl = new QVBoxLayout(body);
     bl->setContentsMargins(45, 8, 45, 18);
     bl->setSpacing(0);
-    vbox(f)->addWidget(body, 1);
+    BonoLotoApp::vbox(f)->addWidget(body, 1);
 
-    ui.accounts_table = make_accounts_table(*this, body, bl, 560);
+    ui.accounts_table = make_accounts_table(app_, body, bl, 560);
     ui.accounts_table->setObjectName("accounts_table");
     bl->addSpacing(8);
     ui.accounts_counter = make_label(body, QString(), 10);
     ui.accounts_counter->setObjectName("accounts_counter");
-    ui.accounts_counter->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
+    ui.accounts_counter->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("muted")));
     bl->addWidget(ui.accounts_counter, 0, Qt::AlignLeft);
     bl->addSpacing(14);
 
@@ -342,13 +357,13 @@ void BonoLotoApp::show_account_management_screen() {
     const QString style = QStringLiteral(
                               "QPushButton { background: %1; color: %2; border: none; padding: 8px 12px; }"
                               "QPushButton:pressed { background: %3; }")
-                              .arg(color("button"), color("text"), color("button_hover"));
+                              .arg(app_.color("button"), app_.color("text"), app_.color("button_hover"));
     const std::pair<QString, std::function<void()>> buttons[] = {
-        {QStringLiteral("NOU USUARI"), [this] { accounts_ui->new_account(*this, "user"); }},
-        {QStringLiteral("NOU ADMINISTRADOR"), [this] { accounts_ui->new_account(*this, "admin"); }},
-        {QStringLiteral("CANVIAR CONTRASENYA"), [this] { accounts_ui->change_selected_password(*this); }},
-        {QStringLiteral("DONAR DE BAIXA"), [this] { accounts_ui->delete_selected(*this); }},
-        {QStringLiteral("TORNAR"), [this] { show_admin_menu(); }},
+        {QStringLiteral("NOU USUARI"), [this] { new_account("user"); }},
+        {QStringLiteral("NOU ADMINISTRADOR"), [this] { new_account("admin"); }},
+        {QStringLiteral("CANVIAR CONTRASENYA"), [this] { change_selected_password(); }},
+        {QStringLiteral("DONAR DE BAIXA"), [this] { delete_selected(); }},
+        {QStringLiteral("TORNAR"), [this] { app_.show_admin_menu(); }},
     };
     for (const auto &[text, action] : buttons) {
         auto *b = new QPushButton(text, row);
@@ -361,14 +376,10 @@ void BonoLotoApp::show_account_management_screen() {
     }
     rl->addStretch(1);
     bl->addWidget(row);
-
-    ui.refresh(*this, current_account_name);
-    focus_soon(ui.accounts_table);
-    set_status(QStringLiteral("Gestió d'usuaris i administradors"));
 }
 
-void AccountsScreens::refresh(BonoLotoApp &app, const std::optional<std::string> &select_name) {
-    if (!accounts_table) return;
+void AccountsScreen::refresh(const std::optional<std::string> &select_name) {
+    BonoLotoApp &app = app_;
     if (!reload_accounts(app)) return;
     fill_accounts_table(accounts_table, app.accounts);
     if (accounts_counter) accounts_counter->setText(qs(accounts_counter_text(app.accounts)));
@@ -381,7 +392,8 @@ void AccountsScreens::refresh(BonoLotoApp &app, const std::optional<std::string>
     }
 }
 
-void AccountsScreens::new_account(BonoLotoApp &app, const std::string &role) {
+void AccountsScreen::new_account(const std::string &role) {
+    BonoLotoApp &app = app_;
     const bool admin = role == "admin";
     auto *win = new QDialog(app.root);
     win->setObjectName("new_account_window");
@@ -440,11 +452,11 @@ void AccountsScreens::new_account(BonoLotoApp &app, const std::string &role) {
     l->addSpacing(18);
     l->addStretch(1);
 
-    QObject::connect(save, &QPushButton::clicked, win, [&app] { app.accounts_ui->save_new(app); });
+    QObject::connect(save, &QPushButton::clicked, win, [this] { save_new(); });
     QObject::connect(cancel, &QPushButton::clicked, win, [win] { win->close(); });
     app.bind_enter_focus(new_name, new_password);
     app.bind_enter_focus(new_password, new_repeat);
-    bind_enter(app, new_repeat, [&app] { app.accounts_ui->save_new(app); });
+    bind_enter(app, new_repeat, [this] { save_new(); });
 
     app.center_toplevel(win, 520, 330);
     win->setFixedSize(520, 330);
@@ -453,7 +465,8 @@ void AccountsScreens::new_account(BonoLotoApp &app, const std::string &role) {
     new_name->setFocus(Qt::OtherFocusReason);
 }
 
-void AccountsScreens::save_new(BonoLotoApp &app) {
+void AccountsScreen::save_new() {
+    BonoLotoApp &app = app_;
     if (!new_window || !new_name || !new_password || !new_repeat) return;
     QDialog *win = new_window;
     const std::string name = normalize_account_name(ss(new_name->text()));
@@ -474,10 +487,11 @@ void AccountsScreens::save_new(BonoLotoApp &app) {
     }
     app.accounts = std::move(updated);
     win->close();
-    refresh(app, created.name);
+    refresh(created.name);
 }
 
-void AccountsScreens::change_selected_password(BonoLotoApp &app) {
+void AccountsScreen::change_selected_password() {
+    BonoLotoApp &app = app_;
     const auto name = selected_name(accounts_table);
     if (!name) {
         app.show_warning(QStringLiteral("Tria primer un compte."));
@@ -504,18 +518,19 @@ void AccountsScreens::change_selected_password(BonoLotoApp &app) {
         changed = change_account_password(app.accounts, *name, password);
     } catch (const AppError &e) {
         app.show_error(qs(e.what()));
-        refresh(app, *name);
+        refresh(*name);
         return;
     }
     if (!changed) {
-        refresh(app, std::nullopt);
+        refresh(std::nullopt);
         return;
     }
     app.show_info(QStringLiteral("Contrasenya canviada: ") + qs(*name));
-    refresh(app, *name);
+    refresh(*name);
 }
 
-void AccountsScreens::delete_selected(BonoLotoApp &app) {
+void AccountsScreen::delete_selected() {
+    BonoLotoApp &app = app_;
     const auto name = selected_name(accounts_table);
     if (!name) {
         app.show_warning(QStringLiteral("Tria primer un compte."));
@@ -538,10 +553,10 @@ void AccountsScreens::delete_selected(BonoLotoApp &app) {
         return;
     } catch (const AppError &e) {
         app.show_error(qs(e.what()));
-        refresh(app, *name);
+        refresh(*name);
         return;
     }
-    refresh(app, std::nullopt);
+    refresh(std::nullopt);
 }
 
 }  // namespace qv

@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "accounts/accounts_screens.h"
 #include "common/geometry.h"
 #include "generation/generation_screens.h"
 #include "reports/reports_screens.h"
@@ -108,7 +107,7 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
     : QObject(root_window), root(root_window),
       dialogs(options.dialogs ? *options.dialogs : standard_dialogs()),
       terminate_process(options.terminate_process ? options.terminate_process : [](int code) { std::_Exit(code); }),
-      store_ui(std::make_unique<StoreScreens>()), accounts_ui(std::make_unique<AccountsScreens>()),
+      store_ui(std::make_unique<StoreScreens>()),
       generation_ui(std::make_unique<GenerationScreens>()) {
     // 1. title
     root->setWindowTitle(APP_TITLE + " V" + APP_VERSION + " – " + AUTHOR);

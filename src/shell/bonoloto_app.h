@@ -29,7 +29,6 @@ struct UpdateResult;
 
 // Per-subsystem screen state; each is defined in its folder's *_screens.h.
 struct StoreScreens;
-struct AccountsScreens;
 struct GenerationScreens;
 
 inline const QString APP_TITLE = QStringLiteral("Quirvell – BonoLoto / Primitiva");
@@ -79,7 +78,6 @@ public:
     std::function<void(int)> terminate_process;
 
     std::unique_ptr<StoreScreens> store_ui;
-    std::unique_ptr<AccountsScreens> accounts_ui;
     std::unique_ptr<GenerationScreens> generation_ui;
 
     // --- session ---
