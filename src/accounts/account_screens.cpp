@@ -15,6 +15,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "shell/bonoloto_app.h"
+#include "shell/palette.h"
 
 namespace qv {
 
@@ -63,7 +64,7 @@ void bind_enter(BonoLotoApp &app, QWidget *w, std::function<void()> action) {
 QTableWidget *make_accounts_table(BonoLotoApp &app, QWidget *parent, QVBoxLayout *into, int name_width) {
     auto *box = new QFrame(parent);
     box->setObjectName("accounts_box");
-    box->setStyleSheet(QStringLiteral("QFrame#accounts_box { border: 1px solid #c8d2dc; }"));
+    box->setStyleSheet(themed(QStringLiteral("QFrame#accounts_box { border: 1px solid {border}; }")));
     auto *bl = new QVBoxLayout(box);
     bl->setContentsMargins(1, 1, 1, 1);
     auto *table = new QTableWidget(0, 2, box);

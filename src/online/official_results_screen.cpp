@@ -22,6 +22,7 @@
 #include "reports/reports_screens.h"
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
+#include "shell/palette.h"
 
 namespace qv {
 
@@ -44,9 +45,9 @@ QPushButton *colored_button(QWidget *parent, const QString &text, const QString 
     auto *b = new QPushButton(text, parent);
     b->setFont(helvetica(10, true));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 7px 12px; }"
+    b->setStyleSheet(themed(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 7px 12px; }"
                                     "QPushButton:pressed { background: %2; }"
-                                    "QPushButton:disabled { background: %1; color: #f5f5f5; }")
+                                    "QPushButton:disabled { background: %1; color: {disabled_text}; }"))
                          .arg(bg, pressed));
     // On a narrow window the lists give way, never the button's text.
     b->setMinimumWidth(b->sizeHint().width());
@@ -69,17 +70,17 @@ QTextCharFormat format_for(OfficialStyle style) {
     case OfficialStyle::Title:
         font.setPointSize(12);
         font.setBold(true);
-        f.setForeground(QColor(QStringLiteral("#8fd3e8")));
+        f.setForeground(QColor(palette_color(QStringLiteral("night_title"))));
         break;
     case OfficialStyle::Date:
         font.setBold(true);
-        f.setForeground(QColor(QStringLiteral("#f0b429")));
+        f.setForeground(QColor(palette_color(QStringLiteral("accent"))));
         break;
     case OfficialStyle::Error:
-        f.setForeground(QColor(QStringLiteral("#ff9b9b")));
+        f.setForeground(QColor(palette_color(QStringLiteral("night_error"))));
         break;
     case OfficialStyle::Plain:
-        f.setForeground(QColor(QStringLiteral("#eef6fa")));
+        f.setForeground(QColor(palette_color(QStringLiteral("night_text"))));
         break;
     }
     f.setFont(font);
@@ -197,7 +198,7 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     auto *banner = new QFrame(f);
     banner->setObjectName("official_banner");
     banner->setFixedHeight(78);
-    banner->setStyleSheet(QStringLiteral("QFrame#official_banner { background: #103a5c; }"));
+    banner->setStyleSheet(themed(QStringLiteral("QFrame#official_banner { background: {title}; }")));
     auto *bl = new QVBoxLayout(banner);
     bl->setContentsMargins(20, 10, 20, 10);
     bl->setSpacing(4);
@@ -207,7 +208,7 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     auto *sub = new QLabel(qs(official_banner_subtitle()), banner);
     sub->setObjectName("official_banner_subtitle");
     sub->setFont(helvetica(10));
-    sub->setStyleSheet(QStringLiteral("color: #cfe8f3; background: transparent;"));
+    sub->setStyleSheet(themed(QStringLiteral("color: {banner_text}; background: transparent;")));
     bl->addWidget(headline, 0, Qt::AlignLeft);
     bl->addWidget(sub, 0, Qt::AlignLeft);
     layout->addWidget(with_margins(f, banner));
@@ -216,8 +217,8 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     // Control bar.
     auto *bar = new QFrame(f);
     bar->setObjectName("official_controls");
-    bar->setStyleSheet(QStringLiteral("QFrame#official_controls { background: #eef8fc; border: 1px solid #b9dbe8; }"
-                                      "QLabel { background: transparent; }"));
+    bar->setStyleSheet(themed(QStringLiteral("QFrame#official_controls { background: {soft_blue}; border: 1px solid {soft_line}; }"
+                                      "QLabel { background: transparent; }")));
     auto *hl = new QHBoxLayout(bar);
     hl->setContentsMargins(12, 8, 12, 8);
     hl->setSpacing(8);
@@ -244,16 +245,16 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
             longest = std::max(longest, fm.horizontalAdvance(qs(g)));
         s.game_list->setMinimumWidth(longest + 44);
     }
-    s.load_button = colored_button(bar, LOAD_TEXT, QStringLiteral("#16805d"), QStringLiteral("#11694c"));
+    s.load_button = colored_button(bar, LOAD_TEXT, palette_color(QStringLiteral("good")), palette_color(QStringLiteral("good_dark")));
     s.all_button =
-        colored_button(bar, QString::fromStdString(OFFICIAL_ALL_GAMES), QStringLiteral("#2274a5"), QStringLiteral("#185d86"));
-    s.export_button = colored_button(bar, QStringLiteral("EXPORTAR PDF"), QStringLiteral("#d9822b"), QStringLiteral("#b96b1d"));
+        colored_button(bar, QString::fromStdString(OFFICIAL_ALL_GAMES), palette_color(QStringLiteral("blue")), palette_color(QStringLiteral("blue_dark")));
+    s.export_button = colored_button(bar, QStringLiteral("EXPORTAR PDF"), palette_color(QStringLiteral("orange")), palette_color(QStringLiteral("orange_dark")));
     s.export_button->setEnabled(false);
     auto *back = new QPushButton(QStringLiteral("Tornar"), bar);
     back->setFont(helvetica(10, true));
     back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid #c8d2dc; "
-                                       "padding: 7px 12px; } QPushButton:pressed { background: %3; }")
+    back->setStyleSheet(themed(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid {border}; "
+                                       "padding: 7px 12px; } QPushButton:pressed { background: %3; }"))
                             .arg(app_.color("button"), app_.color("text"), app_.color("button_hover")));
     back->setMinimumWidth(back->sizeHint().width());
     hl->addWidget(font_label);
@@ -286,8 +287,8 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     s.results_text->setFont(results_font());
     s.results_text->setWordWrapMode(QTextOption::WordWrap);
     s.results_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    s.results_text->setStyleSheet(QStringLiteral("QTextEdit { color: #eef6fa; background: #0f2537; "
-                                                 "border: 1px solid #264b63; padding: 6px; }"));
+    s.results_text->setStyleSheet(themed(QStringLiteral("QTextEdit { color: {night_text}; background: {night}; "
+                                                 "border: 1px solid {night_line}; padding: 6px; }")));
     layout->addWidget(with_margins(f, s.results_text), 1);
     layout->addSpacing(6);
 

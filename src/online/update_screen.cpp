@@ -12,6 +12,7 @@
 #include "online/update_texts.h"
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
+#include "shell/palette.h"
 #include "online/update_screen.h"
 
 namespace qv {
@@ -72,11 +73,11 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     source_row->setContentsMargins(60, 0, 60, 0);
     auto *source = new QFrame(f);
     source->setObjectName("selae_source_panel");
-    source->setStyleSheet(QStringLiteral("QFrame#selae_source_panel { background: #eef8fc; border: 1px solid #b9dbe8; }"));
+    source->setStyleSheet(themed(QStringLiteral("QFrame#selae_source_panel { background: {soft_blue}; border: 1px solid {soft_line}; }")));
     auto *sl = new QVBoxLayout(source);
     sl->setContentsMargins(18, 12, 18, 12);
     sl->setSpacing(4);
-    sl->addWidget(make_label(source, QStringLiteral("FONT OFICIAL"), 10, true, QStringLiteral("#2274a5")));
+    sl->addWidget(make_label(source, QStringLiteral("FONT OFICIAL"), 10, true, palette_color(QStringLiteral("blue"))));
     auto *host = make_label(source, qs(selae_site_host()), 17, true, app_.color("title"));
     host->setObjectName("selae_site_host");
     sl->addWidget(host);
@@ -95,9 +96,9 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     auto *ll = new QVBoxLayout(latest);
     ll->setContentsMargins(0, 4, 0, 4);
     ll->setSpacing(6);
-    auto *bonoloto = make_label(latest, latest_label_text("Bonoloto"), 12, true, QStringLiteral("#16805d"));
+    auto *bonoloto = make_label(latest, latest_label_text("Bonoloto"), 12, true, palette_color(QStringLiteral("good")));
     bonoloto->setObjectName("selae_latest_bonoloto");
-    auto *primitiva = make_label(latest, latest_label_text("Primitiva"), 12, true, QStringLiteral("#2274a5"));
+    auto *primitiva = make_label(latest, latest_label_text("Primitiva"), 12, true, palette_color(QStringLiteral("blue")));
     primitiva->setObjectName("selae_latest_primitiva");
     ll->addWidget(bonoloto);
     ll->addWidget(primitiva);
@@ -145,16 +146,16 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     update->setObjectName("selae_update_button");
     update->setFont(helvetica(13, true));
     update->setCursor(Qt::PointingHandCursor);
-    update->setStyleSheet(QStringLiteral("QPushButton { background: #16805d; color: white; border: none; padding: 9px 22px; }"
-                                         "QPushButton:pressed { background: #11694c; }"
-                                         "QPushButton:disabled { background: #16805d; color: #d9efe6; }"));
+    update->setStyleSheet(themed(QStringLiteral("QPushButton { background: {good}; color: white; border: none; padding: 9px 22px; }"
+                                         "QPushButton:pressed { background: {good_dark}; }"
+                                         "QPushButton:disabled { background: {good}; color: {good_soft}; }")));
     update->setMinimumWidth(QFontMetrics(update->font()).horizontalAdvance(QStringLiteral("Actualitzant...")) + 60);
     auto *back = new QPushButton(QStringLiteral("Tornar"), f);
     back->setObjectName("selae_update_back");
     back->setFont(helvetica(12, true));
     back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(QStringLiteral("QPushButton { background: #e6f0f5; color: %1; border: none; padding: 8px 22px; }"
-                                       "QPushButton:pressed { background: #d5e8ef; }")
+    back->setStyleSheet(themed(QStringLiteral("QPushButton { background: {button}; color: %1; border: none; padding: 8px 22px; }"
+                                       "QPushButton:pressed { background: {button_hover}; }"))
                             .arg(app_.color("text")));
     buttons->addWidget(update);
     buttons->addSpacing(14);

@@ -21,6 +21,7 @@
 #include "generation/generation_screens.h"
 #include "reports/reports_screens.h"
 #include "shell/background_jobs.h"
+#include "shell/palette.h"
 #include "store/store_screens.h"
 
 namespace qv {
@@ -115,18 +116,7 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
     root->setMinimumSize(1080, 700);
     maximize_main_window();
     // 3. palette
-    colors = {{"bg", "#eaf4f8"},          {"panel", "#ffffff"},    {"title", "#103a5c"},
-              {"text", "#17212b"},        {"muted", "#5d7182"},    {"button", "#e6f0f5"},
-              {"button_hover", "#d5e8ef"}, {"accent", "#f0b429"},   {"accent_dark", "#a96f00"},
-              {"good", "#16805d"},        {"warn", "#b7791f"},     {"danger", "#a33a3a"},
-              {"blue", "#2274a5"},        {"teal", "#148a8a"},     {"violet", "#6f5aa8"},
-              {"soft_blue", "#eef8fc"},   {"soft_gold", "#fff7df"}, {"ink", "#0f2537"},
-              // Charts: hot warm, cold cool, chance in a quiet grey.
-              {"chart_hot", "#d0553f"},   {"chart_cold", "#2274a5"}, {"chart_other", "#93bfd3"},
-              {"chart_none", "#c8d2dc"},  {"chart_overdue", "#b7791f"}, {"chart_plain", "#4f86a8"},
-              {"chart_observed", "#148a8a"}, {"chart_expected", "#66727e"},
-              // The thin line around cards, plain buttons and the header.
-              {"border", "#c8d2dc"}};
+    colors = palette_colors();
     root->setObjectName("root");
     root->setAutoFillBackground(true);
     QPalette pal = root->palette();
@@ -156,7 +146,7 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
     status->setFont(helvetica(10));
     status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->setLineWidth(1);
-    status->setStyleSheet("QLabel#status { background: #dde4ec; color: #111111; padding: 2px 10px; }");
+    status->setStyleSheet(themed(QStringLiteral("QLabel#status { background: {status_bg}; color: {status_text}; padding: 2px 10px; }")));
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(status);
     set_status(QStringLiteral("Programa preparat"));
@@ -241,7 +231,7 @@ void BonoLotoApp::install_main_frame(QFrame *frame, bool show_header, int padx, 
 QFrame *BonoLotoApp::card(QWidget *parent, const QString &title) {
     auto *c = new QFrame(parent);
     c->setObjectName("card");
-    c->setStyleSheet(QStringLiteral("QFrame#card { background: %1; border: 1px solid #c8d2dc; }").arg(color("panel")));
+    c->setStyleSheet(themed(QStringLiteral("QFrame#card { background: {panel}; border: 1px solid {border}; }")));
     auto *l = vbox(c);
     if (!title.isEmpty()) {
         auto *t = new QLabel(title, c);
@@ -417,7 +407,7 @@ void BonoLotoApp::build_brand_header() {
     header_sep = new QFrame(sep_wrap);
     header_sep->setObjectName("header_sep");
     header_sep->setFixedHeight(1);
-    header_sep->setStyleSheet("background: #c8d2dc;");
+    header_sep->setStyleSheet(themed(QStringLiteral("background: {border};")));
     sl->addWidget(header_sep);
     layout->addWidget(sep_wrap);
 }

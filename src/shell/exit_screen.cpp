@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "shell/bonoloto_app.h"
+#include "shell/palette.h"
 #include "store/data_dir.h"
 
 namespace qv {
@@ -19,7 +20,7 @@ namespace qv {
 namespace {
 
 const char *const EXIT_PICTURE = "pantalla_tancament_v1.png";
-const QString EXIT_BG = QStringLiteral("#f7f2e8");
+const QString EXIT_BG = palette_color(QStringLiteral("exit_bg"));
 
 RgbImage to_rgb(const QImage &image) {
     // Three channels: any transparency is dropped.
@@ -122,9 +123,9 @@ void BonoLotoApp::show_exit_screen(bool exit_program) {
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::StrongFocus);
     b->setAutoDefault(false);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: #0b4a2b; color: white; border: 3px ridge #3f7d5c; }"
-                                    "QPushButton:pressed { background: #083a22; color: white; }"
-                                    "QPushButton:focus { border: 3px ridge #f0b429; }"));
+    b->setStyleSheet(themed(QStringLiteral("QPushButton { background: {exit_button}; color: white; border: 3px ridge {exit_button_edge}; }"
+                                    "QPushButton:pressed { background: {exit_button_dark}; color: white; }"
+                                    "QPushButton:focus { border: 3px ridge {accent}; }")));
     canvas->button = b;
 
     auto close_action = [this] {

@@ -8,6 +8,7 @@
 #include "accounts/account_store.h"
 #include "common/error.h"
 #include "shell/bonoloto_app.h"
+#include "shell/palette.h"
 #include "store/data_dir.h"
 
 namespace qv {
@@ -77,7 +78,7 @@ void BonoLotoApp::show_start_screen() {
         return;
     }
 
-    const QString bg = QStringLiteral("#f8fafc");
+    const QString bg = palette_color(QStringLiteral("start_bg"));
     QFrame *f = new_main_frame();
     QPalette pal = f->palette();
     pal.setColor(QPalette::Window, QColor(bg));
@@ -111,7 +112,7 @@ void BonoLotoApp::show_start_screen() {
 
     auto *box = new QFrame(left);
     box->setObjectName("stored_data_box");
-    box->setStyleSheet(QStringLiteral("QFrame#stored_data_box { background: #ffffff; border: 1px solid #c8d2dc; }"));
+    box->setStyleSheet(themed(QStringLiteral("QFrame#stored_data_box { background: {panel}; border: 1px solid {border}; }")));
     auto *bl = new QVBoxLayout(box);
     bl->setContentsMargins(14, 12, 14, 12);
     bl->setSpacing(0);
@@ -163,7 +164,7 @@ void BonoLotoApp::show_start_screen() {
         auto *pic = new QLabel(right);
         pic->setObjectName("start_picture");
         pic->setPixmap(QPixmap::fromImage(keep_every_third_pixel(picture)));
-        pic->setStyleSheet(QStringLiteral("QLabel#start_picture { border: 1px solid #c8d2dc; }"));
+        pic->setStyleSheet(themed(QStringLiteral("QLabel#start_picture { border: 1px solid {border}; }")));
         rl->addWidget(pic, 0, Qt::AlignHCenter);
     }
     rl->addSpacing(12);

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "shell/bonoloto_app.h"
+#include "shell/palette.h"
 #include "shell/history_write.h"
 #include "store/data_dir.h"
 #include "store/draw_import.h"
@@ -94,7 +95,7 @@ void add_draw_window(BonoLotoApp &app, const std::string &game) {
     numbers->setAccessibleName(QStringLiteral("Números (6 separats per espais)"));
     l->addWidget(numbers, 0, Qt::AlignHCenter);
     l->addSpacing(4);
-    l->addWidget(form_label(win, QStringLiteral("Exemple: 03 12 18 24 37 45"), 10, QStringLiteral("#555555")));
+    l->addWidget(form_label(win, QStringLiteral("Exemple: 03 12 18 24 37 45"), 10, palette_color(QStringLiteral("hint"))));
     l->addSpacing(6);
     auto *buttons = new QWidget(win);
     auto *save = app.make_button_spaced(buttons, QStringLiteral("Guardar"), [&app] { save_draw_action(app); }, 18, 4, 6);
