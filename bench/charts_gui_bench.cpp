@@ -2,6 +2,7 @@
 // (9,361 draws): building the chart data and redrawing the panel, painted
 // synchronously at the analysis screen's size. Run with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
+#include <QMainWindow>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -26,7 +27,7 @@ const std::vector<qv::DrawRecord> &history() {
 // One application over a scratch data folder, and a panel the size of the
 // analysis screen's chart tab on a 1366 x 768 screen.
 struct Scene {
-    QWidget root;
+    QMainWindow root;
     qv::BonoLotoApp *app;
     QWidget holder;
     qv::ChartPanel *panel;
