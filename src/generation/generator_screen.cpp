@@ -404,6 +404,8 @@ void BonoLotoApp::show_generator_screen() {
     u.generator_result->setAccessibleName(QStringLiteral("Resultats"));
     u.generator_result->setFont(fixed_font(11));
     u.generator_result->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab leaves the box: a keyboard user must be able to get past it.
+    u.generator_result->setTabChangesFocus(true);
     // A report of many columns is longer than the box: a slim bar in the
     // panel's colours shows that there is more below.
     u.generator_result->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

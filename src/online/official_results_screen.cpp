@@ -288,6 +288,8 @@ void BonoLotoApp::show_all_official_results_screen() {
     s.results_text->setObjectName("official_results");
     s.results_text->setAccessibleName(QStringLiteral("Resultats oficials"));
     s.results_text->setAcceptRichText(false);
+    // Tab leaves the box: a keyboard user must be able to get past it.
+    s.results_text->setTabChangesFocus(true);
     s.results_text->setFont(results_font());
     s.results_text->setWordWrapMode(QTextOption::WordWrap);
     s.results_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -449,6 +449,9 @@ void BonoLotoApp::style_table(QTableView *table) {
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Arrows move between rows; Tab goes on to the next control rather than
+    // through every cell of a long history.
+    table->setTabKeyNavigation(false);
 }
 
 void BonoLotoApp::handle_close() {
