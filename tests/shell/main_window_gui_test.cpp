@@ -235,3 +235,45 @@ TEST(MainWindow, ChildWindowsAreDialogsOfTheMainWindow) {
         EXPECT_TRUE(wait_until([&] { return !guard || !guard->isVisible(); }));
     }
 }
+
+// On a 1366 x 768 screen no screen runs past the bottom of its frame.
+TEST(MainWindow, NoScreenIsCutAt1366x768) {
+    HarnessWithAccount h;
+    h.app->current_role = "admin";
+    h.app->current_account_name = "Gestor";
+    write_text(BONOLOTO_FILE(), "03/01/2023 7 12 18 24 37 45\n05/01/2023 1 2 3 4 5 6\n");
+    h.root->setWindowState(Qt::WindowNoState);
+    h.root->resize(1366, 768);
+    const std::vector<std::pair<std::string, std::function<void()>>> screens = {
+        {"start", [&] { h.app->show_start_screen(); }},
+        {"login", [&] { h.app->show_account_login_screen(); }},
+        {"admin menu", [&] { h.app->show_admin_menu(); }},
+        {"analysis", [&] { h.app->show_analysis_screen(); }},
+        {"generator", [&] { h.app->show_generator_screen(); }},
+        {"check", [&] { h.app->show_check_screen(); }},
+        {"update", [&] { h.app->show_selae_update_screen(); }},
+        {"official results", [&] { h.app->show_all_official_results_screen(); }},
+        {"import", [&] { h.app->show_import_draws_screen(); }},
+        {"accounts", [&] { h.app->show_account_management_screen(); }},
+        {"add draw", [&] { h.app->show_add_draw_menu(); }},
+        {"records", [&] { h.app->show_records_menu(); }},
+    };
+    for (const auto &[where, show] : screens) {
+        h.app->current_role = "admin";
+        show();
+        QApplication::processEvents();
+        QFrame *frame = h.app->current_frame;
+        ASSERT_TRUE(frame) << where;
+        // A screen that needs more room grows the window past the screen.
+        EXPECT_LE(h.root->minimumSizeHint().height(), 768) << where;
+        EXPECT_EQ(h.root->height(), 768) << where;
+        EXPECT_LE(frame->mapTo(h.root, QPoint(0, frame->height())).y(), h.app->status->mapTo(h.root, QPoint(0, 0)).y())
+            << where;
+        for (QWidget *w : frame->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(frame) || w->parentWidget() != frame) continue;
+            const QRect r(w->mapTo(frame, QPoint(0, 0)), w->size());
+            EXPECT_LE(r.bottom(), frame->rect().bottom())
+                << where << ": " << w->metaObject()->className() << " '" << w->objectName().toStdString() << "'";
+        }
+    }
+}
