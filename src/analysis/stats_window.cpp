@@ -1,5 +1,5 @@
-#include <QFont>
 #include <QDialog>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>

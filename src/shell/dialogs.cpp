@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <algorithm>
@@ -14,15 +14,16 @@
 namespace qv {
 
 std::unique_ptr<QMessageBox> question_box(const QString &title, const QString &text, QWidget *parent) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                                             parent);
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     // The box wraps anything wider than about 500 pixels; a question names
     // a draw and its numbers, so its label gets the width of its longest line
     // as long as the screen has room for it.
     if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
         const QFontMetrics fm(label->font());
         int longest = 0;
-        for (const QString &line : text.split(QLatin1Char('\n'))) longest = std::max(longest, fm.horizontalAdvance(line));
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            longest = std::max(longest, fm.horizontalAdvance(line));
         QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
         // The box's own limit, icon and margins included.
         const int screen_width = screen ? screen->availableGeometry().width() : 0;

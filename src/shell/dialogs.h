@@ -1,8 +1,8 @@
 #pragma once
 #include <QString>
 #include <QWidget>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QMessageBox;

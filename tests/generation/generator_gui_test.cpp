@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
 #include "checking/saved_plays.h"

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QMessageBox>
-#include <gtest/gtest.h>
 
 #include "shell/dialogs.h"
 #include "store/records.h"
@@ -28,8 +28,7 @@ TEST(QuestionBox, KeepsEachLineOfItsTextWhole) {
         const int lines = int(text.count(QLatin1Char('\n'))) + 1;
         // As many lines on screen as the text has: none is broken in two.
         EXPECT_LT(label->height(), (lines + 1) * fm.lineSpacing()) << label->width();
-        for (const QString &line : text.split(QLatin1Char('\n')))
-            EXPECT_GE(label->width(), fm.horizontalAdvance(line));
+        for (const QString &line : text.split(QLatin1Char('\n'))) EXPECT_GE(label->width(), fm.horizontalAdvance(line));
         box->hide();
     }
 }

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <set>
-#include <gtest/gtest.h>
 
 #include "generation/generation_screens.h"
 #include "store/data_dir.h"
@@ -71,8 +71,8 @@ namespace {
 bool is_control(QWidget *w) {
     if (qobject_cast<QHeaderView *>(w)) return false;  // part of its table
     return qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
-           qobject_cast<QAbstractItemView *>(w) || qobject_cast<QPlainTextEdit *>(w) ||
-           qobject_cast<QTextEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+           qobject_cast<QAbstractItemView *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
+           qobject_cast<QAbstractSpinBox *>(w);
 }
 
 // The controls of `window` that Tab never reaches, pressing Tab only, from

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QAccessible>
 #include <QDialog>
 #include <QFrame>
@@ -5,7 +6,6 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
-#include <gtest/gtest.h>
 
 #include "store/data_dir.h"
 #include "support/gui_support.h"
@@ -203,7 +203,8 @@ TEST(MainWindow, ChildWindowsAreDialogsOfTheMainWindow) {
              h.app->show_add_draw_menu();
              h.click("Afegir sorteig de Bonoloto");
          },
-         {460, 330}, true},
+         {460, 330},
+         true},
         {"records_window", [&] { h.app->show_records_window("Bonoloto"); }, {900, 560}, false},
         {"stats_window", [&] { h.app->show_stats_window("Bonoloto"); }, {760, 600}, false},
         {"ombrel_backtest_window",
@@ -211,7 +212,8 @@ TEST(MainWindow, ChildWindowsAreDialogsOfTheMainWindow) {
              h.app->show_generator_screen();
              h.app->show_ombrel_backtest_window();
          },
-         {900, 650}, false},
+         {900, 650},
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
