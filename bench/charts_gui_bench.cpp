@@ -3,6 +3,7 @@
 // synchronously at the analysis screen's size. Run with QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QMainWindow>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +27,7 @@ const std::vector<qv::DrawRecord> &history() {
 // One application over a scratch data folder, and a panel the size of the
 // analysis screen's chart tab on a 1366 x 768 screen.
 struct Scene {
-    QWidget root;
+    QMainWindow root;
     qv::BonoLotoApp *app;
     QWidget holder;
     qv::ChartPanel *panel;

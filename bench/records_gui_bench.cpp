@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,7 @@ const std::filesystem::path kHistory = std::filesystem::path(QV_BENCH_FIXTURES) 
 // One program over a temporary data directory holding the real history.
 struct Program {
     std::filesystem::path dir;
-    QWidget *root = nullptr;
+    QMainWindow *root = nullptr;
     qv::BonoLotoApp *app = nullptr;
 
     Program() {
@@ -31,7 +32,7 @@ struct Program {
         qv::set_base_dir(dir);
         qv::ensure_data_files();
         std::filesystem::copy_file(kHistory, qv::BONOLOTO_FILE(), std::filesystem::copy_options::overwrite_existing);
-        root = new QWidget;
+        root = new QMainWindow;
         root->resize(1280, 860);
         qv::AppOptions options;
         options.schedule_auto_sync = false;

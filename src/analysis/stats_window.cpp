@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -41,8 +42,8 @@ void BonoLotoApp::show_stats_window(const std::string &game) {
         return;
     }
 
-    // A non-modal child window; the menu stays usable behind it.
-    auto *win = new QWidget(root, Qt::Window);
+    // A non-modal dialog of the main window; the menu stays usable behind it.
+    auto *win = new QDialog(root);
     win->setObjectName("stats_window");
     win->setAttribute(Qt::WA_DeleteOnClose);
     win->setWindowTitle(QStringLiteral("Estadístiques generals – %1").arg(qs(game)));
@@ -80,6 +81,7 @@ void BonoLotoApp::show_stats_window(const std::string &game) {
     for (QWidget *w : std::initializer_list<QWidget *>{win, box, export_button})
         bind_key(w, Qt::Key_Escape, [win] { win->close(); });
 
+    no_default_button(win);
     center_toplevel(win, 760, 600);
     win->show();
     win->raise();

@@ -234,7 +234,8 @@ CheckScreen::CheckScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), ap
     report->setWordWrapMode(QTextOption::WordWrap);
     report->setReadOnly(true);
     report->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    report->setMinimumHeight(QFontMetrics(mono).lineSpacing() * 20 + 12);
+    // It takes the height the screen leaves; this much it keeps on a small screen.
+    report->setMinimumHeight(QFontMetrics(mono).lineSpacing() * 10 + 12);
     report_layout->addWidget(report);
     layout->addWidget(report_wrap, 1);
 

@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,8 +30,8 @@ void BonoLotoApp::show_ombrel_backtest_window() {
         return;
     }
 
-    // A non-modal child window, kept above the main one.
-    auto *win = new QWidget(root, Qt::Window);
+    // A non-modal dialog of the main window, kept above it.
+    auto *win = new QDialog(root);
     win->setObjectName("ombrel_backtest_window");
     win->setAttribute(Qt::WA_DeleteOnClose);
     win->setWindowTitle(QStringLiteral("Prova Sorvenc – %1").arg(qs(game)));
@@ -78,6 +79,7 @@ void BonoLotoApp::show_ombrel_backtest_window() {
     for (QWidget *w : std::initializer_list<QWidget *>{win, text, copy, close})
         bind_key(w, Qt::Key_Escape, [win] { win->close(); });
 
+    no_default_button(win);
     center_toplevel(win, 900, 650);
     win->show();
     set_status(QStringLiteral("Prova Sorvenc oberta de %1").arg(qs(game)));

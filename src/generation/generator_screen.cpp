@@ -34,6 +34,8 @@ int char_width(const QWidget *w, int chars) {
 
 const QString BANNER_BG = QStringLiteral("#103a5c");
 const QString BANNER_SOFT = QStringLiteral("#cfe8f3");
+// The gap between the screen's bands.
+constexpr int SECTION_GAP = 6;
 
 // Six decorative balls with their caption, 310 x 90.
 class BallsDrawing : public QWidget {
@@ -108,8 +110,8 @@ OptionCard option_card(QWidget *parent, QHBoxLayout *row, const QString &name, c
     c->setObjectName(name);
     c->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; }").arg(name, bg, border));
     auto *l = new QVBoxLayout(c);
-    l->setContentsMargins(14, 10, 14, 10);
-    l->setSpacing(8);
+    l->setContentsMargins(14, 8, 14, 8);
+    l->setSpacing(6);
     l->addWidget(label(c, title, helvetica(11, true), heading));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
@@ -239,7 +241,10 @@ void copy_generator_text(BonoLotoApp &app) {
 }
 
 void BonoLotoApp::show_generator_screen() {
-    QFrame *f = new_main_frame();
+    // The screen's own banner, across the whole window, names it; without the
+    // brand header and with tighter gaps the results box gets the room a
+    // whole report needs.
+    QFrame *f = new_main_frame(false, 0, 0);
     auto &u = ui(*this);
     u = GenerationScreens{};
     u.generator_frame = f;
@@ -249,10 +254,10 @@ void BonoLotoApp::show_generator_screen() {
     // 1. Banner.
     auto *banner = new QFrame(f);
     banner->setObjectName("generator_banner");
-    banner->setFixedHeight(104);
+    banner->setFixedHeight(96);
     banner->setStyleSheet(QStringLiteral("QFrame#generator_banner { background: %1; }").arg(BANNER_BG));
     auto *bl = new QHBoxLayout(banner);
-    bl->setContentsMargins(22, 8, 18, 6);
+    bl->setContentsMargins(22, 3, 18, 3);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     texts->addStretch(1);
@@ -269,7 +274,7 @@ void BonoLotoApp::show_generator_screen() {
     bl->addLayout(texts, 1);
     bl->addWidget(new BallsDrawing(banner), 0, Qt::AlignVCenter | Qt::AlignRight);
     l->addWidget(banner);
-    l->addSpacing(10);
+    l->addSpacing(SECTION_GAP);
 
     // 2. The two cards.
     auto *cards = new QHBoxLayout;
@@ -334,7 +339,7 @@ void BonoLotoApp::show_generator_screen() {
     g2->addWidget(u.decade_limit_var, 2, 1, Qt::AlignLeft);
     g2->setColumnStretch(4, 1);
     l->addLayout(cards);
-    l->addSpacing(10);
+    l->addSpacing(SECTION_GAP);
 
     // 3. Pool strip.
     auto *strip = new QFrame(f);
@@ -356,7 +361,7 @@ void BonoLotoApp::show_generator_screen() {
     strip_row->setContentsMargins(14, 0, 14, 0);
     strip_row->addWidget(strip);
     l->addLayout(strip_row);
-    l->addSpacing(10);
+    l->addSpacing(SECTION_GAP);
 
     // 4. Buttons.
     auto *buttons = new QHBoxLayout;
@@ -384,21 +389,23 @@ void BonoLotoApp::show_generator_screen() {
     buttons->addWidget(back);
     buttons->addStretch(1);
     l->addLayout(buttons);
-    l->addSpacing(10);
+    l->addSpacing(SECTION_GAP);
 
     // 5. Results panel.
     auto *panel = new QFrame(f);
     panel->setObjectName("generator_results_panel");
     panel->setStyleSheet(QStringLiteral("QFrame#generator_results_panel { background: #0f2537; border: 1px solid #264b63; }"));
     auto *pl = new QVBoxLayout(panel);
-    pl->setContentsMargins(14, 10, 14, 12);
-    pl->setSpacing(6);
+    pl->setContentsMargins(14, 8, 14, 8);
+    pl->setSpacing(4);
     pl->addWidget(label(panel, QStringLiteral("RESULTATS"), helvetica(10, true), QStringLiteral("#8fd3e8")));
     u.generator_result = new QPlainTextEdit(panel);
     u.generator_result->setObjectName("generator_result");
     u.generator_result->setAccessibleName(QStringLiteral("Resultats"));
     u.generator_result->setFont(fixed_font(11));
     u.generator_result->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab leaves the box: a keyboard user must be able to get past it.
+    u.generator_result->setTabChangesFocus(true);
     // A report of many columns is longer than the box: a slim bar in the
     // panel's colours shows that there is more below.
     u.generator_result->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -416,10 +423,11 @@ void BonoLotoApp::show_generator_screen() {
         const QFontMetrics fm(u.generator_result->font());
         u.generator_result->setMinimumSize(fm.horizontalAdvance(QLatin1Char('0')) * 94 / 2, fm.lineSpacing() * 5);
     }
+    u.generator_result->document()->setDocumentMargin(2);
     u.generator_result->setPlainText(qs(generator_placeholder_text()));
     pl->addWidget(u.generator_result, 1);
     auto *panel_row = new QHBoxLayout;
-    panel_row->setContentsMargins(14, 0, 14, 14);
+    panel_row->setContentsMargins(14, 0, 14, 12);
     panel_row->addWidget(panel);
     l->addLayout(panel_row, 1);
 

@@ -284,6 +284,8 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     s.results_text->setObjectName("official_results");
     s.results_text->setAccessibleName(QStringLiteral("Resultats oficials"));
     s.results_text->setAcceptRichText(false);
+    // Tab leaves the box: a keyboard user must be able to get past it.
+    s.results_text->setTabChangesFocus(true);
     s.results_text->setFont(results_font());
     s.results_text->setWordWrapMode(QTextOption::WordWrap);
     s.results_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

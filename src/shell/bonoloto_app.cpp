@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QMetaObject>
 #include <QPixmap>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTableView>
 #include <QTimer>
@@ -104,7 +106,7 @@ private:
 
 }  // namespace
 
-BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
+BonoLotoApp::BonoLotoApp(QMainWindow *root_window, AppOptions options)
     : QObject(root_window), root(root_window),
       dialogs(options.dialogs ? *options.dialogs : standard_dialogs()),
       terminate_process(options.terminate_process ? options.terminate_process : [](int code) { std::_Exit(code); }),
@@ -130,25 +132,33 @@ BonoLotoApp::BonoLotoApp(QWidget *root_window, AppOptions options)
     // 6. accounts
     accounts = load_accounts();
 
-    auto *layout = new QVBoxLayout(root);
+    auto *central = new QWidget(root);
+    central->setObjectName("central");
+    root->setCentralWidget(central);
+    auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // 7. header
     build_brand_header();
-    content_area_ = new QWidget(root);
+    content_area_ = new QWidget(central);
     content_area_->setObjectName("content_area");
     auto *content_layout = new QVBoxLayout(content_area_);
     content_layout->setSpacing(0);
     layout->addWidget(content_area_, 1);
-    // 8. status bar
-    status = new QLabel(root);
+    // 8. status bar: a real one, so that its changes are announced.
+    QStatusBar *bar = root->statusBar();
+    bar->setObjectName("status_bar");
+    bar->setSizeGripEnabled(false);
+    // The label draws its own sunken panel.
+    bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+    status = new QLabel(bar);
     status->setObjectName("status");
     status->setFont(helvetica(10));
     status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->setLineWidth(1);
     status->setStyleSheet(themed(QStringLiteral("QLabel#status { background: {status_bg}; color: {status_text}; padding: 2px 10px; }")));
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(status);
+    bar->addWidget(status, 1);
     set_status(QStringLiteral("Programa preparat"));
     // 9. table style: Fusion stands for the "clam" theme where the platform has it.
     if (QStyle *s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
@@ -214,6 +224,7 @@ QFrame *BonoLotoApp::new_main_frame(bool show_header, int padx, int pady) {
 void BonoLotoApp::install_main_frame(QFrame *frame, bool show_header, int padx, int pady) {
     if (current_frame != frame) clear_frame();
     if (status && status->isHidden()) status->show();
+    root->statusBar()->show();
     if (header_wrap) header_wrap->setVisible(show_header);
     if (header_sep && header_sep->parentWidget()) header_sep->parentWidget()->setVisible(show_header);
     content_area_->layout()->setContentsMargins(padx, pady, padx, pady);
@@ -346,6 +357,13 @@ void BonoLotoApp::bind_key(QWidget *w, int key, std::function<void()> action) {
     }));
 }
 
+void BonoLotoApp::no_default_button(QDialog *dialog) {
+    for (auto *b : dialog->findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
 void BonoLotoApp::maximize_main_window() {
     root->setWindowState(root->windowState() | Qt::WindowMaximized);
     // Offscreen there is no window manager, and tests set the geometry themselves.
@@ -361,8 +379,9 @@ void BonoLotoApp::maximize_main_window() {
 }
 
 void BonoLotoApp::build_brand_header() {
-    auto *layout = static_cast<QVBoxLayout *>(root->layout());
-    header_wrap = new QWidget(root);
+    QWidget *central = root->centralWidget();
+    auto *layout = static_cast<QVBoxLayout *>(central->layout());
+    header_wrap = new QWidget(central);
     header_wrap->setObjectName("header_wrap");
     auto *h = new QHBoxLayout(header_wrap);
     h->setContentsMargins(28, 16, 28, 10);
@@ -401,7 +420,7 @@ void BonoLotoApp::build_brand_header() {
         h->addWidget(logo, 0, Qt::AlignTop | Qt::AlignRight);
     }
     layout->addWidget(header_wrap);
-    auto *sep_wrap = new QWidget(root);
+    auto *sep_wrap = new QWidget(central);
     auto *sl = new QHBoxLayout(sep_wrap);
     sl->setContentsMargins(28, 0, 28, 8);
     header_sep = new QFrame(sep_wrap);
@@ -421,6 +440,9 @@ void BonoLotoApp::style_table(QTableView *table) {
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Arrows move between rows; Tab goes on to the next control rather than
+    // through every cell of a long history.
+    table->setTabKeyNavigation(false);
 }
 
 void BonoLotoApp::handle_close() {

@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
+#include <QMainWindow>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "shell/dialogs.h"
 #include "store/history.h"
 
+class QDialog;
 class QKeyEvent;
 class QTableView;
 class QVBoxLayout;
@@ -55,11 +57,11 @@ struct AppOptions {
 class BonoLotoApp : public QObject {
     Q_OBJECT
 public:
-    explicit BonoLotoApp(QWidget *root, AppOptions options = {});
+    explicit BonoLotoApp(QMainWindow *root, AppOptions options = {});
     ~BonoLotoApp() override;
 
     // --- shared state ---
-    QWidget *root;
+    QMainWindow *root;
     std::map<QString, QString> colors;
     std::optional<std::string> current_role;
     std::optional<std::string> current_account_name;
@@ -113,6 +115,9 @@ public:
     void bind_enter_focus(QWidget *w, QWidget *next = nullptr, QWidget *prev = nullptr);
     // Runs `action` when `key` is pressed on `w` (the key goes no further).
     void bind_key(QWidget *w, int key, std::function<void()> action);
+    // A dialog presses its first button on an Enter that an entry leaves
+    // unused; the program's child windows keep Enter for the focused control.
+    static void no_default_button(QDialog *dialog);
     void maximize_main_window();
     void build_brand_header();
     void handle_close();

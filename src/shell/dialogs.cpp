@@ -5,10 +5,34 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 namespace qv {
+
+std::unique_ptr<QMessageBox> question_box(const QString &title, const QString &text, QWidget *parent) {
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    // The box wraps anything wider than about 500 pixels; a question names
+    // a draw and its numbers, so its label gets the width of its longest line
+    // as long as the screen has room for it.
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        const QFontMetrics fm(label->font());
+        int longest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            longest = std::max(longest, fm.horizontalAdvance(line));
+        QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        // The box's own limit, icon and margins included.
+        const int screen_width = screen ? screen->availableGeometry().width() : 0;
+        const int limit = screen_width <= 1024 ? screen_width : std::min(screen_width - 480, 1000);
+        const int room = screen ? limit - 120 : longest;
+        label->setMinimumWidth(std::min(longest + 4, std::max(room, 0)));
+    }
+    return box;
+}
 
 Dialogs standard_dialogs() {
     Dialogs d;
@@ -20,7 +44,7 @@ Dialogs standard_dialogs() {
         }
     };
     d.ask_yes_no = [](const QString &title, const QString &text, QWidget *parent) {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return question_box(title, text, parent)->exec() == QMessageBox::Yes;
     };
     d.ask_text = [](const QString &title, const QString &label, bool masked, QWidget *parent) -> std::optional<QString> {
         QInputDialog dialog(parent);

@@ -2,7 +2,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QMessageBox;
 
 namespace qv {
 
@@ -28,5 +31,9 @@ struct Dialogs {
 
 // The real dialogs of the toolkit.
 Dialogs standard_dialogs();
+
+// The yes/no box of standard_dialogs, built and not yet shown: as wide as its
+// longest line allows, so that a line never breaks inside a combination.
+std::unique_ptr<QMessageBox> question_box(const QString &title, const QString &text, QWidget *parent);
 
 }  // namespace qv

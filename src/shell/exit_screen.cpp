@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,6 +87,7 @@ void BonoLotoApp::show_exit_screen(bool exit_program) {
     pal.setColor(QPalette::Window, QColor(EXIT_BG));
     f->setPalette(pal);
     if (status) status->hide();
+    root->statusBar()->hide();
 
     // Without its picture the screen cannot be built. About mode returns to the
     // start screen; exit mode still ends the program, or no way out would be left.

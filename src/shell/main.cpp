@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QIcon>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdlib>
@@ -25,7 +26,7 @@ int main(int argc, char **argv) {
     qv::set_data_places(qv::choose_data_places(program_dir, QUIRVELL_SHARE_FROM_BIN));
     try {
         qv::ensure_data_files();
-        auto *root = new QWidget;
+        auto *root = new QMainWindow;
         root->setAttribute(Qt::WA_DeleteOnClose);
         new qv::BonoLotoApp(root);
         root->show();

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +66,7 @@ void BonoLotoApp::show_add_draw_menu() {
 }
 
 void add_draw_window(BonoLotoApp &app, const std::string &game) {
-    auto *win = new QWidget(app.root, Qt::Dialog);
+    auto *win = new QDialog(app.root);
     win->setObjectName("add_draw_window");
     win->setAttribute(Qt::WA_DeleteOnClose);
     win->setWindowTitle(qs("Afegir sorteig – " + game));
@@ -118,6 +119,7 @@ void add_draw_window(BonoLotoApp &app, const std::string &game) {
     app.store_ui->add_draw_save = save;
 
     app.bind_key(win, Qt::Key_Escape, [win] { win->close(); });
+    BonoLotoApp::no_default_button(win);
 
     app.center_toplevel(win, 460, 330);
     win->setFixedSize(460, 330);

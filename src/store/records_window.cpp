@@ -33,7 +33,7 @@ RecordsUpdateOutcome worker_one(const std::string &game) {
 }
 
 RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
-    : QWidget(app.root, Qt::Window), app_(app), game_(game), file_(get_game_filename(game)),
+    : QDialog(app.root), app_(app), game_(game), file_(get_game_filename(game)),
       is_admin_(app.current_role == "admin") {
     setObjectName("records_window");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -138,6 +138,8 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
 
     // Escape closes the window from any of its controls, as the other child windows do.
     app.bind_key(this, Qt::Key_Escape, [this] { close(); });
+
+    BonoLotoApp::no_default_button(this);
 
     draws_ = load_draws(file_);
     update_label_->setText(qs(latest_saved_label(draws_)));

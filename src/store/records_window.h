@@ -1,4 +1,5 @@
 #pragma once
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -23,8 +24,8 @@ struct RecordsUpdateOutcome {
     std::string error;   // the updater's message when it failed
 };
 
-// One child window listing the stored draws of a game.
-class RecordsWindow : public QWidget {
+// One dialog of the main window listing the stored draws of a game.
+class RecordsWindow : public QDialog {
     Q_OBJECT
 public:
     RecordsWindow(BonoLotoApp &app, const std::string &game);

@@ -1,7 +1,8 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <gtest/gtest.h>
+#include <QScrollBar>
 
 #include "analysis/analysis.h"
 #include "checking/saved_plays.h"
@@ -223,4 +224,27 @@ TEST(GeneratorScreen, ShiftReturnInFixedEntryMovesBackWithoutGenerating) {
     EXPECT_EQ(QApplication::focusWidget(), s.ui().ombrel_window_var.data());
     EXPECT_EQ(s.status_text().toStdString(), "Motor de combinacions");
     EXPECT_FALSE(fs::exists(get_last_file("Bonoloto")));
+}
+
+// The results box takes the height the window leaves: at 1366 x 768 it shows
+// at least 18 lines, and at 1920 x 1080 a default report of 20 columns has
+// no scroll bar.
+TEST(GeneratorScreen, ResultsBoxTakesTheRoomLeft) {
+    GeneratorScreen s;
+    QPlainTextEdit *box = s.ui().generator_result;
+    const auto lines_shown = [&](QSize window) {
+        s.root->setWindowState(Qt::WindowNoState);
+        s.root->resize(window);
+        QApplication::processEvents();
+        return box->viewport()->height() / QFontMetrics(box->font()).lineSpacing();
+    };
+    EXPECT_GE(lines_shown({1366, 768}), 18);
+    s.click("GENERAR COMBINACIONS");
+    ASSERT_TRUE(s.dialogs->messages().empty()) << s.last_message();
+    EXPECT_TRUE(box->toPlainText().contains(QStringLiteral("\n20. "))) << s.results();
+    // A report that still fits at the smaller size would prove nothing.
+    EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
+    lines_shown({1920, 1080});
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
 }

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -81,13 +82,14 @@ AppHarness::AppHarness(bool with_pictures, bool build_now) {
 }
 
 void AppHarness::build() {
-    root = new QWidget;
+    auto *window = new QMainWindow;
+    root = window;
     root->resize(1280, 860);
     AppOptions opts;
     opts.schedule_auto_sync = false;
     opts.dialogs = dialogs->make();
     opts.terminate_process = [this](int code) { terminated_with = code; };
-    app = new BonoLotoApp(root, opts);
+    app = new BonoLotoApp(window, opts);
     root->show();
     QApplication::processEvents();
 }
