@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Run {
-    double ms = 0;      // exec to "painted" on standard output
-    double mib = 0;     // peak resident set
+    double ms = 0;   // exec to "painted" on standard output
+    double mib = 0;  // peak resident set
 };
 
 Run run_once(const fs::path &program) {
@@ -48,7 +48,7 @@ Run run_once(const fs::path &program) {
     char buf[64];
     Run r;
     // A program that has not painted within 30 s never will.
-    for (ssize_t n; ; ) {
+    for (ssize_t n;;) {
         pollfd pfd{out[0], POLLIN, 0};
         if (::poll(&pfd, 1, 30000) <= 0) {
             ::kill(pid, SIGKILL);
