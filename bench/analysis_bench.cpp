@@ -4,7 +4,9 @@
 // history of made-up histories of 10k, 100k and 1M draws shows how it grows.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <filesystem>
+#include <memory>
 
 #include "analysis/analysis.h"
 #include "analysis/combo_features.h"
@@ -29,15 +31,31 @@ void BM_calculate_analysis(benchmark::State &state) {
 }
 BENCHMARK(BM_calculate_analysis)->Arg(5)->Arg(9361)->Unit(benchmark::kMicrosecond);
 
+// As the analysis and generator screens run it: over the loaded history,
+// which the result shares instead of copying the window.
 void BM_whole_history_analysis(benchmark::State &state) {
-    const auto draws = qv::bench::synthetic_draws(static_cast<size_t>(state.range(0)));
+    const auto draws = std::make_shared<const std::vector<qv::DrawRecord>>(
+        qv::bench::synthetic_draws(static_cast<size_t>(state.range(0))));
     for (auto _ : state) {
-        auto r = qv::calculate_analysis(draws, "Bonoloto", state.range(0));
+        auto r = qv::calculate_shared_analysis(draws, "Bonoloto", state.range(0));
         benchmark::DoNotOptimize(r);
     }
-    state.counters["draws"] = static_cast<double>(draws.size());
+    state.counters["draws"] = static_cast<double>(draws->size());
 }
 BENCHMARK(BM_whole_history_analysis)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The floor: one pass counting every number of every draw into a fixed
+// array, the part of the analysis that grows with the window.
+void BM_whole_history_count_only(benchmark::State &state) {
+    const auto draws = qv::bench::synthetic_draws(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::array<int, qv::MAX_NUMBER + 1> freq{};
+        for (const auto &d : draws)
+            for (int n : d.numbers) ++freq[static_cast<size_t>(n)];
+        benchmark::DoNotOptimize(freq);
+    }
+}
+BENCHMARK(BM_whole_history_count_only)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The weighted generator scores many candidates per generation.
 void BM_combo_strategy_score(benchmark::State &state) {

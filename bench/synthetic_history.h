@@ -34,6 +34,7 @@ inline std::vector<DrawRecord> synthetic_draws(size_t count) {
         uint64_t mask = 0;
         while (__builtin_popcountll(mask) < DRAW_SIZE) mask |= uint64_t{1} << (1 + next() % MAX_NUMBER);
         DrawRecord d{date, {}};
+        d.numbers.reserve(DRAW_SIZE);  // one block of six, as load_draws leaves them
         for (int n = MIN_NUMBER; n <= MAX_NUMBER; ++n)
             if (mask >> n & 1) d.numbers.push_back(n);
         draws.push_back(std::move(d));

@@ -1,5 +1,6 @@
-// Draws the three pictures that the program reads from recursos and, when
-// asked, the program's icon in the sizes of the icon theme and as SVG.
+// Draws the pictures that the program reads from recursos (the start picture
+// also at the size the start screen shows it) and, when asked, the program's
+// icon in the sizes of the icon theme and as SVG.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -120,6 +121,20 @@ QImage start_picture() {
     for (int i = 0; i < 6; ++i)
         draw_ball(p, QPointF(150 + i * 150, 900), 62, marked[i]);
     return img;
+}
+
+// The start screen shows the picture at a third of its size, every third
+// pixel of every third row: drawn here once so that no start resamples it.
+QImage start_picture_as_shown(const QImage &source) {
+    const QImage src = source.convertToFormat(QImage::Format_ARGB32);
+    const int w = (src.width() + 2) / 3, h = (src.height() + 2) / 3;
+    QImage out(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(y * 3));
+        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) dst[x] = in[x * 3];
+    }
+    return out;
 }
 
 QImage exit_picture() {
@@ -301,8 +316,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
+    const QImage start = start_picture();
     bool ok = save(logo(), dir + "/logo_quirvell.png") &&
-              save(start_picture(), dir + "/Veltrova Image 17 jul 2026, 12_27_43.png") &&
+              save(start, dir + "/Veltrova Image 17 jul 2026, 12_27_43.png") &&
+              save(start_picture_as_shown(start), dir + "/inici_pantalla.png") &&
               save(exit_picture(), dir + "/pantalla_tancament_v1.png");
     if (ok && argc == 4) ok = save_icons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     return ok ? 0 : 1;

@@ -19,17 +19,13 @@ constexpr double OVERDUE_CAP = 3.0;
 constexpr size_t LIST_SIZE = 12;
 constexpr size_t HOT_PENALISED = 6;
 
-}  // namespace
-
-AnalysisResult calculate_analysis(const std::vector<DrawRecord> &draws, const std::string &game, long long count) {
-    if (draws.empty()) throw AppError("No hi ha sorteigs guardats.");
+// `window` holds the newest draws of `draws`.
+AnalysisResult analyse(const std::vector<DrawRecord> &draws, DrawWindow window, const std::string &game) {
     const long long h = static_cast<long long>(draws.size());
-    const long long used = std::max(1LL, std::min(count, h));
-
     AnalysisResult r;
     r.game = game;
-    r.draw_count = static_cast<int>(used);
-    r.selected_draws.assign(draws.end() - used, draws.end());
+    r.draw_count = static_cast<int>(window.size());
+    r.selected_draws = std::move(window);
 
     // Plain arrays indexed by number keep this cheap: it runs on every
     // keystroke of the generator's pool preview.
@@ -93,6 +89,25 @@ AnalysisResult calculate_analysis(const std::vector<DrawRecord> &draws, const st
         r.score_map.emplace_hint(r.score_map.end(), n, round_half_even(score, 3));
     }
     return r;
+}
+
+long long window_size(size_t history_size, long long count) {
+    if (history_size == 0) throw AppError("No hi ha sorteigs guardats.");
+    return std::max(1LL, std::min(count, static_cast<long long>(history_size)));
+}
+
+}  // namespace
+
+AnalysisResult calculate_analysis(const std::vector<DrawRecord> &draws, const std::string &game, long long count) {
+    const long long used = window_size(draws.size(), count);
+    auto copy = std::make_shared<const std::vector<DrawRecord>>(draws.end() - used, draws.end());
+    return analyse(draws, DrawWindow(std::move(copy), 0, static_cast<size_t>(used)), game);
+}
+
+AnalysisResult calculate_shared_analysis(const SharedDraws &draws, const std::string &game, long long count) {
+    const long long used = window_size(draws ? draws->size() : 0, count);
+    return analyse(*draws, DrawWindow(draws, draws->size() - static_cast<size_t>(used), static_cast<size_t>(used)),
+                   game);
 }
 
 }  // namespace qv

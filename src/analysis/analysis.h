@@ -1,11 +1,43 @@
 #pragma once
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "store/history.h"
 
 namespace qv {
+
+using SharedDraws = std::shared_ptr<const std::vector<DrawRecord>>;
+
+// A run of consecutive draws of a loaded history, sharing the history rather
+// than copying it: copying a long window cost more than the analysis itself.
+class DrawWindow {
+public:
+    using value_type = DrawRecord;
+    using const_iterator = const DrawRecord *;
+    using iterator = const_iterator;
+
+    DrawWindow() = default;
+    DrawWindow(SharedDraws all, size_t first, size_t count) : all_(std::move(all)), first_(first), count_(count) {}
+
+    const_iterator begin() const { return all_ ? all_->data() + first_ : nullptr; }
+    const_iterator end() const { return begin() + count_; }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const DrawRecord &back() const { return *(end() - 1); }
+    const DrawRecord &operator[](size_t i) const { return begin()[i]; }
+
+    friend bool operator==(const DrawWindow &w, const std::vector<DrawRecord> &v) {
+        return std::equal(w.begin(), w.end(), v.begin(), v.end());
+    }
+
+private:
+    SharedDraws all_;
+    size_t first_ = 0;
+    size_t count_ = 0;
+};
 
 // The analysis of the last N draws of one game. Built once by
 // calculate_analysis and never changed afterwards; screens share it through
@@ -18,7 +50,7 @@ struct AnalysisResult {
     // Window size actually used: 1 to the number of stored draws.
     int draw_count = 0;
     // The last draw_count draws, oldest first.
-    std::vector<DrawRecord> selected_draws;
+    DrawWindow selected_draws;
     // Window draws containing each number; numbers absent from the window have
     // no entry (read them as 0).
     std::map<int, int> frequencies;
@@ -42,6 +74,10 @@ struct AnalysisResult {
 // `draws` is the whole history as load_draws returns it (oldest first);
 // `count` is any integer and is clamped to 1..draws.size().
 // Throws AppError("No hi ha sorteigs guardats.") when `draws` is empty.
+// Copies the window out of `draws`; a caller that holds the history in a
+// SharedDraws should use calculate_shared_analysis, which copies nothing.
 AnalysisResult calculate_analysis(const std::vector<DrawRecord> &draws, const std::string &game, long long count);
+// The same analysis; the result's selected_draws keeps `draws` alive.
+AnalysisResult calculate_shared_analysis(const SharedDraws &draws, const std::string &game, long long count);
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
+#include "shell/first_paint_probe.h"
 #include "shell/translation.h"
 #include "store/data_dir.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char **argv) {
         auto *root = new QMainWindow;
         root->setAttribute(Qt::WA_DeleteOnClose);
         new qv::BonoLotoApp(root);
+        qv::probe_first_paint(root);
         root->show();
     } catch (const std::exception &e) {
         // Start-up stops here; say why before the program ends.

@@ -28,26 +28,14 @@ QLabel *text_label(QWidget *parent, const QString &text, int points, bool bold, 
     return l;
 }
 
-// A third of the width and height, keeping every third pixel of every third row.
-QImage keep_every_third_pixel(const QImage &source) {
-    const QImage src = source.convertToFormat(QImage::Format_ARGB32);
-    const int w = (src.width() + 2) / 3, h = (src.height() + 2) / 3;
-    QImage out(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(y * 3));
-        auto *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) dst[x] = in[x * 3];
-    }
-    return out;
-}
-
 // Vertical space that gives way first when the window is short, so that no
 // text is squeezed.
 void flex_space(QVBoxLayout *l, int px) {
     l->addSpacerItem(new QSpacerItem(0, px, QSizePolicy::Minimum, QSizePolicy::Preferred));
 }
 
-const char *const START_PICTURE = "Veltrova Image 17 jul 2026, 12_27_43.png";
+// The start picture as shown, drawn at that size when the program is built.
+const char *const START_PICTURE = "inici_pantalla.png";
 
 // A history that cannot be read shows its error in its line: the start
 // screen is the way into the program and must still come up.
@@ -163,7 +151,7 @@ void BonoLotoApp::show_start_screen() {
     if (!picture.isNull()) {
         auto *pic = new QLabel(right);
         pic->setObjectName("start_picture");
-        pic->setPixmap(QPixmap::fromImage(keep_every_third_pixel(picture)));
+        pic->setPixmap(QPixmap::fromImage(picture));
         pic->setStyleSheet(themed(QStringLiteral("QLabel#start_picture { border: 1px solid {border}; }")));
         rl->addWidget(pic, 0, Qt::AlignHCenter);
     }

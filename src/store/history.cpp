@@ -179,16 +179,24 @@ void sort_draws_by_date(std::vector<DrawRecord> &draws) {
     sort_by_keys(draws, keys);
 }
 
-std::vector<DrawRecord> load_draws(const fs::path &filename) {
+namespace {
+
+// Reads the history file line by line, appending each draw to `draws` and its
+// date key to `keys`, and calls `after_line` after every line; `keep_all`
+// makes room for every draw of the file at once. False when the file does not
+// exist.
+template <typename F>
+bool scan_history(const fs::path &filename, bool keep_all, std::vector<DrawRecord> &draws, std::vector<int> &keys,
+                  F after_line) {
     std::error_code ec;
-    if (!fs::exists(filename, ec)) return {};
+    if (!fs::exists(filename, ec)) return false;
     const std::string bytes = read_file_bytes(filename);
     if (!is_valid_utf8(bytes))
         throw AppError("No s'ha pogut llegir " + filename.string() + ": el fitxer no és text UTF-8 vàlid.");
-    std::vector<DrawRecord> draws;
-    std::vector<int> keys;
-    draws.reserve(bytes.size() / 21 + 1);  // a draw's line takes 21 bytes at least
-    keys.reserve(draws.capacity());
+    if (keep_all) {
+        draws.reserve(bytes.size() / 21 + 1);  // a draw's line takes 21 bytes at least
+        keys.reserve(draws.capacity());
+    }
     size_t start = 0;
     const size_t n = bytes.size();
     const std::string_view all(bytes);
@@ -201,8 +209,18 @@ std::vector<DrawRecord> load_draws(const fs::path &filename) {
                 draws.push_back(std::move(*rec));
             }
         }
+        after_line();
         start = end + (end + 1 < n && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
     }
+    return true;
+}
+
+}  // namespace
+
+std::vector<DrawRecord> load_draws(const fs::path &filename) {
+    std::vector<DrawRecord> draws;
+    std::vector<int> keys;
+    scan_history(filename, true, draws, keys, [] {});
     sort_by_keys(draws, keys);
     return draws;
 }
@@ -260,10 +278,25 @@ DataSignature data_signature(const std::vector<DrawRecord> &draws) {
 }
 
 std::string latest_draw_label(const std::string &game) {
-    const auto draws = load_draws(get_game_filename(game));
-    if (draws.empty()) return "Sense sorteigs guardats";
-    return draws.back().date + "  ·  " + format_numbers(draws.back().numbers) + "  ·  " +
-           std::to_string(draws.size()) + " registres";
+    // The start screen shows this for both games at every start: one pass
+    // holding one draw at a time. The newest is the last of the latest date,
+    // where the stable sort of load_draws puts it.
+    std::vector<DrawRecord> line_draw;
+    std::vector<int> line_key;
+    size_t count = 0;
+    DrawRecord newest;
+    int newest_key = 0;
+    scan_history(get_game_filename(game), false, line_draw, line_key, [&] {
+        if (line_draw.empty()) return;
+        if (count++ == 0 || line_key.front() >= newest_key) {
+            newest_key = line_key.front();
+            newest = std::move(line_draw.front());
+        }
+        line_draw.clear();
+        line_key.clear();
+    });
+    if (count == 0) return "Sense sorteigs guardats";
+    return newest.date + "  ·  " + format_numbers(newest.numbers) + "  ·  " + std::to_string(count) + " registres";
 }
 
 }  // namespace qv

@@ -41,7 +41,8 @@ for f in bin/quirvell \
          "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
          "share/icons/hicolor/scalable/apps/$app_id.svg" share/doc/quirvell/copyright \
          share/quirvell/recursos/logo_quirvell.png share/quirvell/recursos/pantalla_tancament_v1.png \
-         "share/quirvell/recursos/Veltrova Image 17 jul 2026, 12_27_43.png"; do
+         "share/quirvell/recursos/Veltrova Image 17 jul 2026, 12_27_43.png" \
+         share/quirvell/recursos/inici_pantalla.png; do
   [ -f "$usr/$f" ] || fail "not installed: $f"
 done
 for size in 16 32 48 64 128 256; do

@@ -195,6 +195,40 @@ TEST(History, SameDateQueriesAndDelete) {
     EXPECT_EQ(read_text(BONOLOTO_FILE()), "05/01/2025 10 20 30 40 41 42\n");
 }
 
+// The label is read in one pass without loading the history: it must name
+// the draw and the count that load_draws gives.
+TEST(History, LabelAgreesWithTheLoadedHistory) {
+    TempBaseDir base;
+    struct Case {
+        const char *text;
+        const char *label;
+    };
+    const Case cases[] = {
+        // Out of date order: the latest date, not the last line.
+        {"10/01/2025 1 2 3 4 5 6\n08/01/2025 7 8 9 10 11 12\n", "10/01/2025  ·  01 02 03 04 05 06  ·  2 registres"},
+        // Two draws on the latest date: the later line, where the stable sort leaves it.
+        {"10/01/2025 1 2 3 4 5 6\n10/01/2025 7 8 9 10 11 12\n09/01/2025 13 14 15 16 17 18\n",
+         "10/01/2025  ·  07 08 09 10 11 12  ·  3 registres"},
+        // Lines that are not draws count for nothing, whatever their date.
+        {"res\n10/01/2025 1 2 3 4 5 6 7\r\n01/02/2025 1 1 2 3 4 5\n05/01/2025 9 8 7 6 5 4\r\n",
+         "05/01/2025  ·  04 05 06 07 08 09  ·  1 registres"},
+        // A line outside ASCII goes through the general reader.
+        {"05/01/2025 1 2 3 4 5 6\n06/01/2025\u00a07 8 9 10 11 12\n06/01/2025 1 2 3 4 5 7 è\n", nullptr},
+        {"res\n", "Sense sorteigs guardats"},
+        {"", "Sense sorteigs guardats"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        write_text(BONOLOTO_FILE(), c.text);
+        const auto draws = load_draws(BONOLOTO_FILE());
+        const std::string loaded = draws.empty() ? "Sense sorteigs guardats"
+                                                 : draws.back().date + "  ·  " + format_numbers(draws.back().numbers) +
+                                                       "  ·  " + std::to_string(draws.size()) + " registres";
+        EXPECT_EQ(latest_draw_label("Bonoloto"), loaded);
+        if (c.label) EXPECT_EQ(loaded, c.label);
+    }
+}
+
 TEST(History, SignatureAndLabel) {
     TempBaseDir base;
     EXPECT_EQ(data_signature({}), DataSignature{});

@@ -1,0 +1,223 @@
+// Each screen's main action on the real histories, through the screens
+// themselves on the offscreen platform, from the click up to the result
+// shown and painted: what a person waits for after pressing the button.
+// Dialogs are answered by the tests' scripted dialogs, so a save lands in a
+// file without a file chooser being shown.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+
+#include "generation/generation_screens.h"
+#include "store/data_dir.h"
+#include "support/gui_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qv::test::AppHarness;
+
+const fs::path kFixtures = QV_BENCH_FIXTURES;
+
+// A program on a temporary data folder holding both real histories.
+struct Program {
+    AppHarness h{true, false};
+    Program() {
+        fs::copy_file(kFixtures / "bonoloto_history.txt", qv::BONOLOTO_FILE(), fs::copy_options::overwrite_existing);
+        fs::copy_file(kFixtures / "primitiva_history.txt", qv::PRIMITIVA_FILE(), fs::copy_options::overwrite_existing);
+        h.build();
+        h.app->current_role = "admin";
+        h.app->current_account_name = "Admin";
+    }
+    // Presses the button and lets the window lay out and paint what came back.
+    void press(const QString &text) {
+        h.click(text);
+        QApplication::processEvents();
+    }
+    QPushButton *button_in(QWidget *window, const QString &text) {
+        for (auto *b : window->findChildren<QPushButton *>())
+            if (b->text() == text) return b;
+        return nullptr;
+    }
+    QWidget *window_named(const char *name) {
+        for (QWidget *w : h.root->findChildren<QWidget *>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    void close_windows(const char *name) {
+        for (QWidget *w : h.root->findChildren<QWidget *>(name)) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    // The next save dialog answers with this file, removed beforehand.
+    fs::path next_save(const char *name) {
+        const fs::path target = qv::EXPORTS_DIR() / name;
+        fs::remove(target);
+        h.dialogs->files.push_back(target.string());
+        return target;
+    }
+};
+
+void fail_unless(benchmark::State &state, bool ok, const char *what) {
+    if (!ok) state.SkipWithError(what);
+}
+
+// "Fer anàlisi" with the window typed: 5 draws, 100, the whole history.
+void BM_analysis(benchmark::State &state) {
+    Program p;
+    p.h.app->show_analysis_screen();
+    QApplication::processEvents();
+    auto *entry = p.h.find<QLineEdit>("analysis_count");
+    const QString window = QString::number(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        entry->setText(window);
+        p.h.app->last_analysis.reset();
+        state.ResumeTiming();
+        p.press("Fer anàlisi");
+    }
+    fail_unless(state, p.h.app->last_analysis != nullptr, "no analysis");
+}
+BENCHMARK(BM_analysis)->Arg(5)->Arg(100)->Arg(9361)->Unit(benchmark::kMillisecond);
+
+// "GENERAR COMBINACIONS" on Bonoloto: a classic box, then Sorvenc over the
+// default window and over one draw (a box of 43 numbers), 20 and 200 columns.
+void BM_generator(benchmark::State &state, const char *source, const char *window, const char *columns) {
+    Program p;
+    p.h.app->show_generator_screen();
+    QApplication::processEvents();
+    auto &ui = *p.h.app->generation_ui;
+    ui.generator_source_var->setCurrentText(source);
+    ui.ombrel_window_var->setText(window);
+    ui.generator_combo_count_var->setText(columns);
+    QApplication::processEvents();
+    for (auto _ : state) p.press("GENERAR COMBINACIONS");
+    fail_unless(state, p.h.dialogs->messages().empty(), "the generator refused");
+}
+BENCHMARK_CAPTURE(BM_generator, classic_sortits_20, "sortits", "5", "20")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_generator, classic_tots_200, "tots", "5", "200")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_generator, sorvenc_window5_200, "Sorvenc", "5", "200")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_generator, sorvenc_box43_200, "Sorvenc", "1", "200")->Unit(benchmark::kMillisecond);
+
+// "Provar caixa Sorvenc": the back-test window opened over the whole history.
+void BM_backtest(benchmark::State &state) {
+    Program p;
+    p.h.app->show_generator_screen();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        p.press("Provar caixa Sorvenc");
+        state.PauseTiming();
+        fail_unless(state, p.window_named("ombrel_backtest_window") != nullptr, "no back-test window");
+        p.close_windows("ombrel_backtest_window");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_backtest)->Unit(benchmark::kMillisecond);
+
+// "Estadístiques de Bonoloto": the statistics window over the whole history.
+void BM_statistics(benchmark::State &state) {
+    Program p;
+    p.h.app->show_stats_menu();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        p.press("Estadístiques de Bonoloto");
+        state.PauseTiming();
+        fail_unless(state, p.window_named("stats_window") != nullptr, "no statistics window");
+        p.close_windows("stats_window");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_statistics)->Unit(benchmark::kMillisecond);
+
+// "Exportar PDF" of the analysis of the whole history.
+void BM_analysis_pdf(benchmark::State &state) {
+    Program p;
+    p.h.app->show_analysis_screen();
+    QApplication::processEvents();
+    p.h.find<QLineEdit>("analysis_count")->setText("9361");
+    p.press("Fer anàlisi");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path target = p.next_save("analisi.pdf");
+        state.ResumeTiming();
+        p.press("Exportar PDF");
+        fail_unless(state, fs::exists(target), "no PDF");
+    }
+}
+BENCHMARK(BM_analysis_pdf)->Unit(benchmark::kMillisecond);
+
+// "Exportar PDF" of the statistics window.
+void BM_statistics_pdf(benchmark::State &state) {
+    Program p;
+    p.h.app->show_stats_menu();
+    QApplication::processEvents();
+    p.press("Estadístiques de Bonoloto");
+    QWidget *win = p.window_named("stats_window");
+    QPushButton *exp = win ? p.button_in(win, "Exportar PDF") : nullptr;
+    if (!exp) {
+        state.SkipWithError("no statistics window");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path target = p.next_save("estadistiques.pdf");
+        state.ResumeTiming();
+        exp->click();
+        QApplication::processEvents();
+        fail_unless(state, fs::exists(target), "no PDF");
+    }
+}
+BENCHMARK(BM_statistics_pdf)->Unit(benchmark::kMillisecond);
+
+// "PDF" of 200 generated Sorvenc columns from the 43-number box.
+void BM_generator_pdf(benchmark::State &state) {
+    Program p;
+    p.h.app->show_generator_screen();
+    QApplication::processEvents();
+    auto &ui = *p.h.app->generation_ui;
+    ui.ombrel_window_var->setText("1");
+    ui.generator_combo_count_var->setText("200");
+    p.press("GENERAR COMBINACIONS");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path target = p.next_save("combinacions.pdf");
+        state.ResumeTiming();
+        p.press("PDF");
+        fail_unless(state, fs::exists(target), "no PDF");
+    }
+}
+BENCHMARK(BM_generator_pdf)->Unit(benchmark::kMillisecond);
+
+// "Seleccionar fitxer i importar": the real 9,361-draw Bonoloto CSV into an
+// empty history.
+void BM_import_csv(benchmark::State &state) {
+    Program p;
+    p.h.app->show_import_draws_screen();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(qv::BONOLOTO_FILE());
+        p.h.dialogs->files.push_back((kFixtures / "bonoloto_import.csv").string());
+        p.h.dialogs->events.clear();
+        state.ResumeTiming();
+        p.press("Seleccionar fitxer i importar");
+    }
+    fail_unless(state, !p.h.dialogs->of_kind("info").empty(), "no import summary");
+}
+BENCHMARK(BM_import_csv)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
