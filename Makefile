@@ -18,11 +18,11 @@ build: configure
 run: build
 	@$(BUILD_DIR)/bin/quirvell
 
-test: build
+test: build format-check
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 format:
-	@git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'resources/*.cpp' | xargs clang-format -i
+	@git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'resources/*.cpp' | xargs clang-format -i
 
 format-check: deps
 	@bash scripts/check-format.sh
