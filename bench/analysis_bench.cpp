@@ -16,8 +16,7 @@
 namespace {
 
 const std::vector<qv::DrawRecord> &history() {
-    static const auto draws =
-        qv::load_draws(std::filesystem::path(QV_BENCH_FIXTURES) / "bonoloto_history.txt");
+    static const auto draws = qv::load_draws(std::filesystem::path(QV_BENCH_FIXTURES) / "bonoloto_history.txt");
     return draws;
 }
 

@@ -137,7 +137,8 @@ void BM_strategy_screen_tightest(benchmark::State &state) {
     const auto &avoid = avoid_set();
     const auto pool = all_numbers();
     qv::seed_rng(1);
-    for (auto _ : state) benchmark::DoNotOptimize(qv::generate_strategy_combos(pool, 200, {}, nullptr, p, 12000, &avoid));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qv::generate_strategy_combos(pool, 200, {}, nullptr, p, 12000, &avoid));
 }
 BENCHMARK(BM_strategy_screen_tightest)->Unit(benchmark::kMillisecond);
 

@@ -57,7 +57,8 @@ const std::string &normal_answer() {
     static const std::string page = repeat_to_size(
         "<html><body><pre>[",
         "{\"fecha_sorteo\":\"2025-03-01 00:00:00\",\"combinacion\":\"05 - 12 - 23 - 34 - 38 - 40\",\"sueno\":\"3\"},",
-        "{\"fecha_sorteo\":\"2025-03-02\",\"combinacion\":\"1 - 2 - 3 - 4 - 5 - 6\",\"sueno\":\"1\"}]</pre></body></html>");
+        "{\"fecha_sorteo\":\"2025-03-02\",\"combinacion\":\"1 - 2 - 3 - 4 - 5 - "
+        "6\",\"sueno\":\"1\"}]</pre></body></html>");
     return page;
 }
 
@@ -75,17 +76,20 @@ void run(benchmark::State &state, const std::function<void(const std::string &)>
 const auto page_text = [](const std::string &p) { benchmark::DoNotOptimize(qv::_html_to_plain_text(p)); };
 const auto day_page = [](const std::string &p) {
     try {
-        benchmark::DoNotOptimize(qv::_parse_selae_draw_page(p, qv::Day{std::chrono::year{2025}, std::chrono::March,
-                                                                       std::chrono::day{3}}));
+        benchmark::DoNotOptimize(
+            qv::_parse_selae_draw_page(p, qv::Day{std::chrono::year{2025}, std::chrono::March, std::chrono::day{3}}));
     } catch (const std::exception &) {
     }
 };
-const auto quiniela = [](const std::string &p) { benchmark::DoNotOptimize(qv::_selae_result_summary("La Quiniela", p)); };
-const auto primitiva = [](const std::string &p) { benchmark::DoNotOptimize(qv::_selae_result_summary("La Primitiva", p)); };
+const auto quiniela = [](const std::string &p) {
+    benchmark::DoNotOptimize(qv::_selae_result_summary("La Quiniela", p));
+};
+const auto primitiva = [](const std::string &p) {
+    benchmark::DoNotOptimize(qv::_selae_result_summary("La Primitiva", p));
+};
 const auto coupons = [](const std::string &p) {
-    benchmark::DoNotOptimize(qv::_parse_once_history("Cupons ONCE", p, qv::CivilDate{std::chrono::year{2025},
-                                                                                      std::chrono::March,
-                                                                                      std::chrono::day{1}}));
+    benchmark::DoNotOptimize(qv::_parse_once_history(
+        "Cupons ONCE", p, qv::CivilDate{std::chrono::year{2025}, std::chrono::March, std::chrono::day{1}}));
 };
 const auto search_answer = [](const std::string &p) {
     try {
@@ -94,8 +98,8 @@ const auto search_answer = [](const std::string &p) {
     }
 };
 
-#define QV_SHAPES(name, reader)                                                                  \
-    BENCHMARK_CAPTURE(run, name##_normal, reader, normal_page())->Unit(benchmark::kMillisecond); \
+#define QV_SHAPES(name, reader)                                                                               \
+    BENCHMARK_CAPTURE(run, name##_normal, reader, normal_page())->Unit(benchmark::kMillisecond);              \
     BENCHMARK_CAPTURE(run, name##_repeated_script, reader, repeated_script())->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(run, name##_unclosed_script, reader, unclosed_script())->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(run, name##_repeated_heading, reader, repeated_heading())->Unit(benchmark::kMillisecond)

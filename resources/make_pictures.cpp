@@ -20,9 +20,8 @@ const QColor kGold("#f0b429");
 const QColor kGoldDark("#a96f00");
 
 QColor ball_colour(int n) {
-    static const QColor palette[] = {QColor("#d64545"), QColor("#2274a5"), QColor("#16805d"),
-                                     QColor("#f0b429"), QColor("#6f5aa8"), QColor("#148a8a"),
-                                     QColor("#e07b39")};
+    static const QColor palette[] = {QColor("#d64545"), QColor("#2274a5"), QColor("#16805d"), QColor("#f0b429"),
+                                     QColor("#6f5aa8"), QColor("#148a8a"), QColor("#e07b39")};
     return palette[n % 7];
 }
 
@@ -44,8 +43,7 @@ void draw_ball(QPainter &p, QPointF c, double r, int number) {
     f.setPixelSize(int(r * 0.62));
     p.setFont(f);
     p.setPen(QColor("#17212b"));
-    p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter,
-               QString::asprintf("%02d", number));
+    p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, QString::asprintf("%02d", number));
 }
 
 bool save(const QImage &img, const QString &path) {
@@ -96,8 +94,7 @@ QImage start_picture() {
     f.setPixelSize(46);
     p.setFont(f);
     p.setPen(QColor("#a33a3a"));
-    p.drawText(QRectF(ticket.left(), ticket.top() + 18, ticket.width(), 60), Qt::AlignCenter,
-               "BONOLOTO  ·  PRIMITIVA");
+    p.drawText(QRectF(ticket.left(), ticket.top() + 18, ticket.width(), 60), Qt::AlignCenter, "BONOLOTO  ·  PRIMITIVA");
     const int marked[] = {5, 12, 23, 34, 41, 49};
     f.setPixelSize(34);
     p.setFont(f);
@@ -118,8 +115,7 @@ QImage start_picture() {
         }
     }
     // Drawn balls along the bottom.
-    for (int i = 0; i < 6; ++i)
-        draw_ball(p, QPointF(150 + i * 150, 900), 62, marked[i]);
+    for (int i = 0; i < 6; ++i) draw_ball(p, QPointF(150 + i * 150, 900), 62, marked[i]);
     return img;
 }
 
@@ -196,8 +192,7 @@ QImage exit_picture() {
     f.setBold(false);
     p.setFont(f);
     p.setPen(kGoldDark);
-    p.drawText(QRectF(860, 290, 800, 50), Qt::AlignLeft | Qt::AlignVCenter,
-               "L'atzar no té memòria. Nosaltres sí.");
+    p.drawText(QRectF(860, 290, 800, 50), Qt::AlignLeft | Qt::AlignVCenter, "L'atzar no té memòria. Nosaltres sí.");
     f.setPixelSize(26);
     p.setFont(f);
     p.setPen(QColor("#5d7182"));

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "accounts/account_store.h"
 #include "accounts/account_screens.h"
+#include "accounts/account_store.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "shell/bonoloto_app.h"
@@ -134,10 +134,9 @@ bool reload_accounts(BonoLotoApp &app) {
 AdminSetupScreen::AdminSetupScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
     AdminSetupScreen &ui = *this;
     QFrame *f = this;
-    app_.add_title(f,
-              QStringLiteral("Primera configuració"),
-              QStringLiteral("Aquest programa encara no té cap compte. La primera persona que el configura serà "
-                             "l'administrador inicial."));
+    app_.add_title(f, QStringLiteral("Primera configuració"),
+                   QStringLiteral("Aquest programa encara no té cap compte. La primera persona que el configura serà "
+                                  "l'administrador inicial."));
     auto *outer = new QWidget(f);
     auto *ol = new QGridLayout(outer);
     ol->setContentsMargins(40, 24, 40, 24);
@@ -180,8 +179,10 @@ AdminSetupScreen::AdminSetupScreen(BonoLotoApp &app, QWidget *parent) : QFrame(p
     auto *buttons = new QWidget(form);
     auto *bl = BonoLotoApp::vbox(buttons);
     bl->setContentsMargins(0, 18 - 6, 0, 24 - 6);
-    app_.make_button(buttons, QStringLiteral("CREAR ADMINISTRADOR"), [this] { create_first_admin(); }, 26);
-    app_.make_button(buttons, QStringLiteral("Sortir"), [this] { app_.show_exit_screen(true); }, 26);
+    app_.make_button(
+        buttons, QStringLiteral("CREAR ADMINISTRADOR"), [this] { create_first_admin(); }, 26);
+    app_.make_button(
+        buttons, QStringLiteral("Sortir"), [this] { app_.show_exit_screen(true); }, 26);
     grid->addWidget(buttons, r, 0, 1, 2, Qt::AlignHCenter);
 
     app_.bind_enter_focus(ui.setup_name, ui.setup_password);
@@ -248,7 +249,7 @@ SignInScreen::SignInScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     SignInScreen &ui = *this;
     QFrame *f = this;
     app_.add_title(f, QStringLiteral("Accés al programa"),
-              QStringLiteral("Tria el teu nom de la llista, escriu la contrasenya i prem ENTRAR."));
+                   QStringLiteral("Tria el teu nom de la llista, escriu la contrasenya i prem ENTRAR."));
     auto *body = new QWidget(f);
     auto *bl = new QVBoxLayout(body);
     bl->setContentsMargins(50, 8, 50, 20);
@@ -274,8 +275,10 @@ SignInScreen::SignInScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     auto *buttons = new QWidget(body);
     auto *btl = BonoLotoApp::vbox(buttons);
     btl->setContentsMargins(0, 14 - 6, 0, 0);
-    app_.make_button(buttons, QStringLiteral("ENTRAR"), [this] { sign_in(); }, 20);
-    app_.make_button(buttons, QStringLiteral("Tornar"), [this] { app_.show_start_screen(); }, 20);
+    app_.make_button(
+        buttons, QStringLiteral("ENTRAR"), [this] { sign_in(); }, 20);
+    app_.make_button(
+        buttons, QStringLiteral("Tornar"), [this] { app_.show_start_screen(); }, 20);
     bl->addWidget(buttons, 0, Qt::AlignHCenter);
 
     QPointer<QLineEdit> pw = ui.login_password;
@@ -335,7 +338,7 @@ AccountsScreen::AccountsScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     AccountsScreen &ui = *this;
     QFrame *f = this;
     app_.add_title(f, QStringLiteral("Usuaris i administradors"),
-              QStringLiteral("Dona d'alta nous comptes, canvia contrasenyes o dona de baixa comptes existents."));
+                   QStringLiteral("Dona d'alta nous comptes, canvia contrasenyes o dona de baixa comptes existents."));
     auto *body = new QWidget(f);
     auto *bl = new QVBoxLayout(body);
     bl->setContentsMargins(45, 8, 45, 18);
@@ -407,8 +410,8 @@ void AccountsScreen::new_account(const std::string &role) {
     auto *l = new QVBoxLayout(win);
     l->setContentsMargins(12, 20, 12, 0);
     l->setSpacing(0);
-    auto *heading = make_label(win, admin ? QStringLiteral("NOU ADMINISTRADOR") : QStringLiteral("NOU USUARI"), 16,
-                               true);
+    auto *heading =
+        make_label(win, admin ? QStringLiteral("NOU ADMINISTRADOR") : QStringLiteral("NOU USUARI"), 16, true);
     heading->setAlignment(Qt::AlignCenter);
     l->addWidget(heading);
     l->addSpacing(16);
@@ -498,8 +501,9 @@ void AccountsScreen::change_selected_password() {
         app.show_warning(QStringLiteral("Tria primer un compte."));
         return;
     }
-    const auto first = app.dialogs.ask_text(QStringLiteral("Canviar contrasenya"),
-                                            QStringLiteral("Nova contrasenya per a ") + qs(*name) + ":", true, app.root);
+    const auto first =
+        app.dialogs.ask_text(QStringLiteral("Canviar contrasenya"),
+                             QStringLiteral("Nova contrasenya per a ") + qs(*name) + ":", true, app.root);
     if (!first) return;
     const std::string password = ss(*first);
     try {

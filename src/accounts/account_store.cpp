@@ -139,8 +139,7 @@ void save_accounts(const std::vector<Account> &accounts) {
     atomic_write_text(path, text);
 }
 
-std::string derive_password_hash(std::string_view password, const std::string &salt_bytes, int iterations,
-                                 int length) {
+std::string derive_password_hash(std::string_view password, const std::string &salt_bytes, int iterations, int length) {
     std::string out(static_cast<size_t>(length), '\0');
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                           reinterpret_cast<const unsigned char *>(salt_bytes.data()),
@@ -219,7 +218,8 @@ std::string account_removal_role(const std::vector<Account> &accounts, std::stri
     if (current_account_name && casefold(*current_account_name) == key) throw AccountRuleError(REMOVE_SELF_TEXT);
     const Account *account = find_account(accounts, name);
     const std::string role = account ? account->role : std::string("user");
-    const auto admins = std::count_if(accounts.begin(), accounts.end(), [](const Account &a) { return a.role == "admin"; });
+    const auto admins =
+        std::count_if(accounts.begin(), accounts.end(), [](const Account &a) { return a.role == "admin"; });
     if (role == "admin" && admins <= 1) throw AccountRuleError(LAST_ADMIN_TEXT);
     return role;
 }

@@ -11,7 +11,7 @@ namespace qv {
 
 struct Account {
     std::string name;
-    std::string role;  // "admin" or "user"
+    std::string role;           // "admin" or "user"
     std::string salt;           // 16 bytes as 32 lower-case hex digits
     std::string password_hash;  // 32 bytes as 64 lower-case hex digits
 };

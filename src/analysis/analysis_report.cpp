@@ -36,7 +36,8 @@ std::string analysis_summary_text(const AnalysisResult &result) {
     std::vector<std::string> lines;
     lines.push_back("Joc: " + result.game);
     lines.push_back("Sorteigs analitzats: " + std::to_string(result.draw_count));
-    lines.push_back("Dades fins al: " + (result.selected_draws.empty() ? std::string() : result.selected_draws.back().date));
+    lines.push_back("Dades fins al: " +
+                    (result.selected_draws.empty() ? std::string() : result.selected_draws.back().date));
     lines.emplace_back();
     lines.emplace_back("Últims sorteigs considerats:");
     for (const auto &d : result.selected_draws) lines.push_back("  " + d.date + "   " + format_numbers(d.numbers));

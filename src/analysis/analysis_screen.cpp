@@ -7,12 +7,12 @@
 #include "analysis/analysis.h"
 #include "analysis/analysis_charts.h"
 #include "analysis/analysis_report.h"
+#include "analysis/analysis_run.h"
 #include "analysis/analysis_screen.h"
 #include "common/error.h"
 #include "common/export_path.h"
 #include "common/text.h"
 #include "reports/reports_screens.h"
-#include "analysis/analysis_run.h"
 #include "shell/bonoloto_app.h"
 
 namespace qv {
@@ -26,10 +26,11 @@ int chars_wide(const QFont &font, int chars) { return QFontMetrics(font).horizon
 AnalysisScreen::AnalysisScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
     QFrame *f = this;
     app_.add_title(f, QStringLiteral("Anàlisi de sorteigs"),
-              QStringLiteral("Analitza la finestra triada i separa sortits, repetits, no sortits, freqüències i "
-                             "retards. Les etiquetes descriuen l'historial; no prediuen el futur."));
+                   QStringLiteral("Analitza la finestra triada i separa sortits, repetits, no sortits, freqüències i "
+                                  "retards. Les etiquetes descriuen l'historial; no prediuen el futur."));
     QVBoxLayout *layout = BonoLotoApp::vbox(f);
-    const QString text_style = QStringLiteral("color: %1; background: %2;").arg(app_.color("text"), app_.color("panel"));
+    const QString text_style =
+        QStringLiteral("color: %1; background: %2;").arg(app_.color("text"), app_.color("panel"));
 
     auto *row = new QWidget(f);
     row->setObjectName("analysis_controls");
@@ -75,7 +76,8 @@ AnalysisScreen::AnalysisScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
         return b;
     };
     row_button(QStringLiteral("Fer anàlisi"), [this] { run_analysis(); });
-    row_button(QStringLiteral("Exportar PDF"), [this] { export_analysis_pdf(app_, summary_box, ss(this->game_box->currentText())); });
+    row_button(QStringLiteral("Exportar PDF"),
+               [this] { export_analysis_pdf(app_, summary_box, ss(this->game_box->currentText())); });
     row_button(QStringLiteral("Exportar TXT"), [this] { export_analysis_txt(); });
     row_button(QStringLiteral("Tornar"), [this] { app_.go_back_main_menu(); });
     h->addStretch(1);
@@ -154,8 +156,7 @@ void AnalysisScreen::run_analysis() {
     BonoLotoApp &app = app_;
     const std::string game = ss(game_box->currentText());
     const AnalysisRunOutcome out =
-        run_analysis_for(game, ss(count_entry->text()),
-                         AnalysisCache{app.last_analysis, app.last_analysis_signature});
+        run_analysis_for(game, ss(count_entry->text()), AnalysisCache{app.last_analysis, app.last_analysis_signature});
     if (!out.error.empty()) {
         app.show_error(qs(out.error));
         return;
@@ -195,8 +196,9 @@ void AnalysisScreen::export_analysis_txt() {
         app.show_warning(QStringLiteral("Primer has de fer una anàlisi."));
         return;
     }
-    const QString chosen = app.dialogs.save_file(QStringLiteral("Exportar anàlisi a TXT"), qs(EXPORTS_DIR().string()),
-                                                 QStringLiteral("analisi.txt"), QStringLiteral("TXT (*.txt)"), app.root);
+    const QString chosen =
+        app.dialogs.save_file(QStringLiteral("Exportar anàlisi a TXT"), qs(EXPORTS_DIR().string()),
+                              QStringLiteral("analisi.txt"), QStringLiteral("TXT (*.txt)"), app.root);
     if (chosen.isEmpty()) return;
     const std::string path = with_default_extension(ss(chosen), ".txt");
     const QTextEdit *box = summary_box;

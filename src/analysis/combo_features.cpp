@@ -103,7 +103,8 @@ double combo_strategy_score(const std::vector<int> &combo, const std::map<int, d
     return round_half_even(total, 4);
 }
 
-double combo_strategy_score(const std::vector<int> &combo, const std::optional<std::map<int, double>> &weighted_scores) {
+double combo_strategy_score(const std::vector<int> &combo,
+                            const std::optional<std::map<int, double>> &weighted_scores) {
     return combo_strategy_score(combo, weighted_scores ? &*weighted_scores : nullptr);
 }
 

@@ -39,9 +39,8 @@ std::string build_stats_text(const std::vector<DrawRecord> &draws, const std::st
     if (most.size() > 12) most.resize(12);
 
     std::vector<int> least = first_counted;
-    std::sort(least.begin(), least.end(), [&](int a, int b) {
-        return count_of(a) != count_of(b) ? count_of(a) < count_of(b) : a < b;
-    });
+    std::sort(least.begin(), least.end(),
+              [&](int a, int b) { return count_of(a) != count_of(b) ? count_of(a) < count_of(b) : a < b; });
     if (least.size() > 12) least.resize(12);
 
     std::vector<int> never;

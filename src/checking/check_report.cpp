@@ -118,8 +118,8 @@ std::string build_check_report(const std::string &game, const Json &play, const 
                                      std::find(combo.begin(), combo.end(), *numbers.complement) != combo.end();
         const std::string category = classify_lottery_result(game, hits, complement_held, refund_hit);
         ++hit_tally[hits];
-        auto it = std::find_if(categories.begin(), categories.end(),
-                               [&](const auto &c) { return c.first == category; });
+        auto it =
+            std::find_if(categories.begin(), categories.end(), [&](const auto &c) { return c.first == category; });
         if (it == categories.end())
             categories.emplace_back(category, 1);
         else

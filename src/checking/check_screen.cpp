@@ -54,8 +54,8 @@ void CheckScreen::run_check() {
     }
     CheckNumbers numbers;
     try {
-        numbers = read_check_numbers(ss(win_entry->text()), ss(comp_entry->text()),
-                                     ss(reint_draw_entry->text()), ss(reint_player_entry->text()));
+        numbers = read_check_numbers(ss(win_entry->text()), ss(comp_entry->text()), ss(reint_draw_entry->text()),
+                                     ss(reint_player_entry->text()));
     } catch (const AppError &e) {
         app_.show_error(qs(e.what()));
         return;
@@ -99,7 +99,7 @@ void CheckScreen::clear_saved_plays() {
         return;
     }
     if (!app_.ask_yes_no(QStringLiteral("Confirmar"),
-                        QStringLiteral("Vols esborrar les últimes jugades guardades de %1?").arg(qs(game))))
+                         QStringLiteral("Vols esborrar les últimes jugades guardades de %1?").arg(qs(game))))
         return;
     try {
         if (!remove_saved_plays(game)) {
@@ -116,8 +116,8 @@ void CheckScreen::clear_saved_plays() {
 CheckScreen::CheckScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
     QFrame *frame = this;
     app_.add_title(frame, QStringLiteral("Comprovar resultat"),
-              QStringLiteral("Compara una jugada guardada amb els 6 números guanyadors i, si vols, també "
-                             "complementari i reintegrament."));
+                   QStringLiteral("Compara una jugada guardada amb els 6 números guanyadors i, si vols, també "
+                                  "complementari i reintegrament."));
     auto *layout = BonoLotoApp::vbox(frame);
 
     auto *grid_wrap = new QWidget(frame);
@@ -195,15 +195,15 @@ CheckScreen::CheckScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), ap
     auto *row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(8);
-    auto plain_button = [&](const QString &text, bool bold, std::function<void()> command,
-                            QBoxLayout *into = nullptr) {
+    auto plain_button = [&](const QString &text, bool bold, std::function<void()> command, QBoxLayout *into = nullptr) {
         auto *b = new QPushButton(text, buttons);
         b->setFont(helvetica(11, bold));
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %4;"
-                                        " padding: 6px 14px; }"
-                                        "QPushButton:hover { background: %3; }")
-                             .arg(app_.color("button"), app_.color("text"), app_.color("button_hover"), app_.color("border")));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %4;"
+                           " padding: 6px 14px; }"
+                           "QPushButton:hover { background: %3; }")
+                .arg(app_.color("button"), app_.color("text"), app_.color("button_hover"), app_.color("border")));
         QObject::connect(b, &QPushButton::clicked, b, [command] { command(); });
         (into ? into : row)->addWidget(b);
         return b;
@@ -213,8 +213,8 @@ CheckScreen::CheckScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), ap
         plain_button(QStringLiteral("Comprovar amb tot l'historial"), true, [this] { check_against_history(); });
     plain_button(QStringLiteral("Esborrar historial de jugades"), false, [this] { clear_saved_plays(); });
     plain_button(QStringLiteral("Tornar"), false, [this] { app_.go_back_main_menu(); });
-    auto *fill = plain_button(QStringLiteral("Omplir amb l'últim sorteig"), false,
-                              [this] { fill_latest_draw(); }, win_row);
+    auto *fill = plain_button(
+        QStringLiteral("Omplir amb l'últim sorteig"), false, [this] { fill_latest_draw(); }, win_row);
     fill->setFont(helvetica(10));
     QWidget::setTabOrder(win, fill);  // right after the entry it fills
     for (QPushButton *b : {whole_history, fill}) b->setAccessibleName(b->text());

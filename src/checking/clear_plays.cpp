@@ -14,8 +14,7 @@ bool remove_saved_plays(const std::string &game) {
     if (!fs::exists(path, ec)) return false;
     // The copy comes first: nothing is deleted unless it is kept somewhere.
     if (!backup_file(path)) return false;  // gone in the meantime
-    if (!fs::remove(path, ec) && ec)
-        throw AppError("No s'ha pogut esborrar " + path.string() + ": " + ec.message());
+    if (!fs::remove(path, ec) && ec) throw AppError("No s'ha pogut esborrar " + path.string() + ": " + ec.message());
     return true;
 }
 

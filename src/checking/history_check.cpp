@@ -183,8 +183,8 @@ std::string build_history_report(const std::string &game, const Json &play, cons
     return join(lines, "\n");
 }
 
-HistoryCheckOutcome run_history_check(const std::string &game, const std::vector<Json> &plays,
-                                      std::size_t position, const fs::path &history) {
+HistoryCheckOutcome run_history_check(const std::string &game, const std::vector<Json> &plays, std::size_t position,
+                                      const fs::path &history) {
     if (plays.empty()) throw AppError("No hi ha cap jugada guardada de " + game + ".");
     if (position >= plays.size()) throw AppError(MISSING_PLAY_MESSAGE);
     const auto draws = load_draws(history);

@@ -27,8 +27,8 @@ std::string build_history_report(const std::string &game, const Json &play, cons
 // saved play, the play at `position` gone, no stored draws, no valid column.
 // The history is read only once the play is known, so an unreadable file never
 // hides a missing play.
-HistoryCheckOutcome run_history_check(const std::string &game, const std::vector<Json> &plays,
-                                      std::size_t position, const fs::path &history);
+HistoryCheckOutcome run_history_check(const std::string &game, const std::vector<Json> &plays, std::size_t position,
+                                      const fs::path &history);
 
 // The newest stored draw as the winning-numbers entry wants it.
 struct LatestDrawFill {

@@ -29,14 +29,12 @@ std::tm local_time_now() {
 
 }  // namespace
 
-fs::path get_last_file(const std::string &game) {
-    return game == "Bonoloto" ? ULTIMA_BONOLOTO() : ULTIMA_PRIMITIVA();
-}
+fs::path get_last_file(const std::string &game) { return game == "Bonoloto" ? ULTIMA_BONOLOTO() : ULTIMA_PRIMITIVA(); }
 
 std::string format_play_date(const std::tm &local) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d", local.tm_mday, local.tm_mon + 1,
-                  local.tm_year + 1900, local.tm_hour, local.tm_min);
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                  local.tm_hour, local.tm_min);
     return buf;
 }
 
@@ -64,8 +62,7 @@ void save_last_play(const std::string &game, const std::vector<std::vector<int>>
 
     Json &plays = data["plays"];
     plays.insert(plays.begin(), std::move(play));
-    if (plays.size() > static_cast<size_t>(MAX_SAVED_PLAYS))
-        plays.erase(plays.begin() + MAX_SAVED_PLAYS, plays.end());
+    if (plays.size() > static_cast<size_t>(MAX_SAVED_PLAYS)) plays.erase(plays.begin() + MAX_SAVED_PLAYS, plays.end());
 
     save_json_atomic(path, data);
 }

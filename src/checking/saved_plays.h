@@ -23,8 +23,8 @@ std::string format_play_date(const std::tm &local);
 // object). A damaged file is backed up and replaced by one that holds only
 // this play; members other than "plays" are carried over. `local_now` is the
 // moment of the save (the local clock when absent). Write failures throw.
-void save_last_play(const std::string &game, const std::vector<std::vector<int>> &combos,
-                    const Json &metadata = Json(), const std::optional<std::tm> &local_now = std::nullopt);
+void save_last_play(const std::string &game, const std::vector<std::vector<int>> &combos, const Json &metadata = Json(),
+                    const std::optional<std::tm> &local_now = std::nullopt);
 
 // The game's plays, newest first, as stored; empty when there is no usable file.
 std::vector<Json> load_last_play(const std::string &game);

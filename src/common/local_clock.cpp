@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <ctime>
 
-
 namespace qv {
 
 LocalDateTime local_now() {
@@ -47,7 +46,8 @@ std::optional<Day> parse_dmy(const std::string &text) {
     auto number = [&](size_t min_digits, size_t max_digits) -> int {
         const size_t start = i;
         int v = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < max_digits) v = v * 10 + (text[i++] - '0');
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < max_digits)
+            v = v * 10 + (text[i++] - '0');
         return i - start < min_digits ? -1 : v;
     };
     const int d = number(1, 2);

@@ -9,9 +9,7 @@
 
 namespace qv {
 
-bool is_unicode_space(char32_t c) {
-    return u_isUWhiteSpace(static_cast<UChar32>(c));
-}
+bool is_unicode_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 std::u32string utf8_to_u32(std::string_view s) {
     std::u32string out;

@@ -105,7 +105,8 @@ void add_window_section(std::vector<std::string> &lines, const std::vector<DrawR
     const double avg_hits = run->average_hits();
     const double expected_hits = run->expected_hits();
     const double delta = avg_hits - expected_hits;
-    const double obs3 = static_cast<double>(distribution[3] + distribution[4] + distribution[5] + distribution[6]) / cases;
+    const double obs3 =
+        static_cast<double>(distribution[3] + distribution[4] + distribution[5] + distribution[6]) / cases;
     const double obs4 = static_cast<double>(distribution[4] + distribution[5] + distribution[6]) / cases;
     const double exp3 = sum_p3 / cases;
     const double exp4 = sum_p4 / cases;
@@ -202,12 +203,14 @@ std::string build_named_backtest_report(const std::vector<DrawRecord> &draws, co
         "",
     };
     for (const NamedBacktestWindow &w : windows) add_window_section(lines, draws, w);
-    lines.insert(lines.end(), {
-        "CONCLUSIÓ CORRECTA",
-        "  El sorteig és aleatori. Aquesta prova mesura una regla; no converteix la regla en predicció.",
-        "  Si amb més dades la caixa supera de forma persistent el control aleatori, tindrem alguna cosa a estudiar.",
-        "  Si no, cap drama: millor descobrir-ho aquí que pagant butlletes.",
-    });
+    lines.insert(lines.end(),
+                 {
+                     "CONCLUSIÓ CORRECTA",
+                     "  El sorteig és aleatori. Aquesta prova mesura una regla; no converteix la regla en predicció.",
+                     "  Si amb més dades la caixa supera de forma persistent el control aleatori, tindrem alguna cosa "
+                     "a estudiar.",
+                     "  Si no, cap drama: millor descobrir-ho aquí que pagant butlletes.",
+                 });
     return join(lines, "\n");
 }
 

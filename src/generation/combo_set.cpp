@@ -27,8 +27,7 @@ bool is_combination(uint64_t mask) { return (mask & ~NUMBER_BITS) == 0 && std::p
 // 1..49 as 0..48, the i-th smallest adding C(its value, i + 1). One to one.
 uint32_t rank_of(uint64_t mask) {
     uint32_t rank = 0;
-    for (size_t i = 1; mask; ++i, mask &= mask - 1)
-        rank += CHOOSE[static_cast<size_t>(std::countr_zero(mask) - 1)][i];
+    for (size_t i = 1; mask; ++i, mask &= mask - 1) rank += CHOOSE[static_cast<size_t>(std::countr_zero(mask) - 1)][i];
     return rank;
 }
 

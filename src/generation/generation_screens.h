@@ -23,8 +23,8 @@ struct GenerationScreens {
     QPointer<QComboBox> odd_profile_var;
     QPointer<QComboBox> low_profile_var;
     QPointer<QComboBox> decade_limit_var;
-    QPointer<QLineEdit> generator_pool_field;       // shows the pool preview
-    QPointer<QPlainTextEdit> generator_result;      // the report, or the placeholder
+    QPointer<QLineEdit> generator_pool_field;   // shows the pool preview
+    QPointer<QPlainTextEdit> generator_result;  // the report, or the placeholder
     bool preview_posted = false;
 };
 

@@ -25,9 +25,8 @@ std::string profile_line(const GeneratorReportData &d) {
 }
 
 std::string filters_line(const ComboProfile &p) {
-    return "Filtres generals: suma " + std::to_string(p.min_sum) + "-" + std::to_string(p.max_sum) +
-           " | span mínim " + std::to_string(p.min_span) + " | final repetit màx " +
-           std::to_string(p.max_same_ending);
+    return "Filtres generals: suma " + std::to_string(p.min_sum) + "-" + std::to_string(p.max_sum) + " | span mínim " +
+           std::to_string(p.min_span) + " | final repetit màx " + std::to_string(p.max_same_ending);
 }
 
 std::string column_line(size_t idx, const std::vector<int> &c) {
@@ -72,7 +71,8 @@ std::string build_generator_report(const GeneratorReportData &d) {
             "Resultats generats: " + n,
             "Repartiment Sorvenc: primer intenta màxim 2 comuns; si no arriba, permet 3 (els fixos poden elevar "
             "aquest mínim).",
-            "Màxim repetits real entre dues columnes generades: " + std::to_string(max_shared_between_columns(d.columns)),
+            "Màxim repetits real entre dues columnes generades: " +
+                std::to_string(max_shared_between_columns(d.columns)),
             "Avís honest: això no prediu el sorteig; és una manera d'organitzar les columnes.",
             "",
             "COMBINACIONS SORVENC",

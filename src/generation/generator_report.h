@@ -16,12 +16,12 @@ std::string generator_placeholder_text();
 
 struct GeneratorReportData {
     std::string game;
-    std::string source;          // "tots" ... "Sorvenc"
-    std::vector<int> pool;       // the pool used (Sorvenc: with the fixed numbers)
-    std::vector<int> fixed;      // ascending
-    std::string odd_choice;      // as shown in the drop-downs: "2-4", "3-3", "1-5"
+    std::string source;      // "tots" ... "Sorvenc"
+    std::vector<int> pool;   // the pool used (Sorvenc: with the fixed numbers)
+    std::vector<int> fixed;  // ascending
+    std::string odd_choice;  // as shown in the drop-downs: "2-4", "3-3", "1-5"
     std::string low_choice;
-    std::string decade_choice;   // "2", "3", "4"
+    std::string decade_choice;  // "2", "3", "4"
     ComboProfile profile;
     int analysis_draw_count = 0;
     std::vector<std::vector<int>> columns;  // in the generator's order

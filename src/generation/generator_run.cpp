@@ -89,16 +89,14 @@ std::string ombrel_window_digits(const std::string &text) {
 long long parse_ombrel_window_count(const std::string &text) {
     auto v = parse_whole_number(trim_ws(text));
     if (!v)
-        throw AppError(
-            "Estratègia Sorvenc: introdueix un número de sorteigs vàlid per fer la caixa dels no sortits.");
+        throw AppError("Estratègia Sorvenc: introdueix un número de sorteigs vàlid per fer la caixa dels no sortits.");
     if (*v < 1) throw AppError("Estratègia Sorvenc: el número de sorteigs ha de ser com a mínim 1.");
     return *v;
 }
 
 std::shared_ptr<const AnalysisResult> get_or_build_analysis(const std::string &game, AnalysisCache cache) {
     const auto draws = load_game(game);
-    if (cache.analysis && cache.signature && cache.analysis->game == game &&
-        *cache.signature == data_signature(*draws))
+    if (cache.analysis && cache.signature && cache.analysis->game == game && *cache.signature == data_signature(*draws))
         return cache.analysis;
     const long long window = std::min<long long>(5, static_cast<long long>(draws->size()));
     return analyse_and_cache(draws, game, window, cache);

@@ -17,8 +17,8 @@
 namespace qv {
 
 // The pool sources, in the order of the screen's drop-down list.
-inline const std::vector<std::string> GENERATOR_SOURCES = {"tots",   "sortits", "no_sortits", "repetits",
-                                                           "freds",  "calents", "vençuts",    "Sorvenc"};
+inline const std::vector<std::string> GENERATOR_SOURCES = {"tots",  "sortits", "no_sortits", "repetits",
+                                                           "freds", "calents", "vençuts",    "Sorvenc"};
 inline const std::vector<std::string> PROFILE_RANGE_CHOICES = {"2-4", "3-3", "1-5"};
 inline const std::vector<int> DECADE_LIMIT_CHOICES = {2, 3, 4};
 inline constexpr int MAX_GENERATOR_COMBO_COUNT = 200;
@@ -72,12 +72,12 @@ std::string generator_pool_preview(const GeneratorChoices &choices, AnalysisCach
 
 struct GeneratorOutcome {
     std::vector<std::vector<int>> columns;
-    std::vector<int> pool;   // Sorvenc: with the fixed numbers
+    std::vector<int> pool;  // Sorvenc: with the fixed numbers
     std::vector<int> fixed;
     std::shared_ptr<const AnalysisResult> analysis;
     std::string pool_text;
     std::string report;
-    Json metadata;           // for save_last_play
+    Json metadata;  // for save_last_play
 };
 
 // The metadata record saved with a play.

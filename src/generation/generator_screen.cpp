@@ -93,8 +93,9 @@ QLineEdit *entry(QWidget *parent, int chars, const QString &text, const QString 
     e->setAlignment(Qt::AlignCenter);
     e->setFixedWidth(char_width(e, chars) + 14);
     e->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #17212b; border: 1px solid #b8c7d3; "
-                                    "padding: 3px; }"));
+    e->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; color: #17212b; border: 1px solid #b8c7d3; "
+                       "padding: 3px; }"));
     return e;
 }
 
@@ -104,8 +105,8 @@ struct OptionCard {
 };
 
 // A coloured card with a heading and a grid for its rows.
-OptionCard option_card(QWidget *parent, QHBoxLayout *row, const QString &name, const QString &title,
-                       const QString &bg, const QString &border, const QString &heading) {
+OptionCard option_card(QWidget *parent, QHBoxLayout *row, const QString &name, const QString &title, const QString &bg,
+                       const QString &border, const QString &heading) {
     auto *c = new QFrame(parent);
     c->setObjectName(name);
     c->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; }").arg(name, bg, border));
@@ -286,14 +287,13 @@ void BonoLotoApp::show_generator_screen() {
                     QStringLiteral("#eef8fc"), QStringLiteral("#b9dbe8"), QStringLiteral("#2274a5"));
     QFrame *c1 = card1.frame;
     QGridLayout *g1 = card1.grid;
-    u.generator_game_var = drop_down(c1, {QStringLiteral("Bonoloto"), QStringLiteral("Primitiva")}, 14,
-                                     "generator_game");
+    u.generator_game_var =
+        drop_down(c1, {QStringLiteral("Bonoloto"), QStringLiteral("Primitiva")}, 14, "generator_game");
     QStringList sources;
     for (const auto &s : GENERATOR_SOURCES) sources << qs(s);
     u.generator_source_var = drop_down(c1, sources, 18, "generator_source");
     u.generator_source_var->setCurrentText(QStringLiteral("Sorvenc"));
-    u.generator_combo_count_var =
-        entry(c1, 9, QString::number(DEFAULT_GENERATOR_COMBO_COUNT), "generator_combo_count");
+    u.generator_combo_count_var = entry(c1, 9, QString::number(DEFAULT_GENERATOR_COMBO_COUNT), "generator_combo_count");
     u.generator_combo_count_var->setAccessibleName(QStringLiteral("Columnes"));
     u.ombrel_window_var = entry(c1, 9, QString::number(DEFAULT_ANALYSIS_WINDOW), "ombrel_window");
     u.ombrel_window_var->setAccessibleName(QStringLiteral("Sorteigs caixa Sorvenc"));
@@ -311,8 +311,8 @@ void BonoLotoApp::show_generator_screen() {
     window_box->setVerticalSpacing(2);
     window_box->addWidget(label(c1, QStringLiteral("Sorteigs caixa Sorvenc"), helvetica(11), text_colour), 0, 0);
     window_box->addWidget(u.ombrel_window_var, 0, 1, Qt::AlignLeft);
-    window_box->addWidget(label(c1, QStringLiteral("Pots posar 3, 4, 5, 6, 7..."), helvetica(9), color("muted")), 1,
-                          1, 1, 2, Qt::AlignLeft);
+    window_box->addWidget(label(c1, QStringLiteral("Pots posar 3, 4, 5, 6, 7..."), helvetica(9), color("muted")), 1, 1,
+                          1, 2, Qt::AlignLeft);
     window_box->setColumnStretch(2, 1);
     g1->addLayout(window_box, 1, 2, 2, 3);
     g1->setColumnStretch(4, 1);
@@ -327,8 +327,8 @@ void BonoLotoApp::show_generator_screen() {
     const QStringList ranges = {QStringLiteral("2-4"), QStringLiteral("3-3"), QStringLiteral("1-5")};
     u.odd_profile_var = drop_down(c2, ranges, 7, "odd_profile");
     u.low_profile_var = drop_down(c2, ranges, 7, "low_profile");
-    u.decade_limit_var = drop_down(c2, {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, 7,
-                                   "decade_limit");
+    u.decade_limit_var =
+        drop_down(c2, {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, 7, "decade_limit");
     g2->addWidget(label(c2, QStringLiteral("Números fixos"), helvetica(11), text_colour), 0, 0);
     g2->addWidget(u.fixed_entry, 0, 1, 1, 3, Qt::AlignLeft);
     g2->addWidget(label(c2, QStringLiteral("Imparells"), helvetica(10), text_colour), 1, 0);
@@ -344,7 +344,8 @@ void BonoLotoApp::show_generator_screen() {
     // 3. Pool strip.
     auto *strip = new QFrame(f);
     strip->setObjectName("generator_pool_strip");
-    strip->setStyleSheet(QStringLiteral("QFrame#generator_pool_strip { background: #e9f7ef; border: 1px solid #a8d5b8; }"));
+    strip->setStyleSheet(
+        QStringLiteral("QFrame#generator_pool_strip { background: #e9f7ef; border: 1px solid #a8d5b8; }"));
     auto *sl = new QHBoxLayout(strip);
     sl->setContentsMargins(14, 6, 14, 6);
     sl->setSpacing(12);
@@ -367,17 +368,21 @@ void BonoLotoApp::show_generator_screen() {
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(14, 0, 14, 0);
     buttons->setSpacing(8);
-    buttons->addWidget(action_button(f, QStringLiteral("GENERAR COMBINACIONS"), [this] { run_generator(*this); },
-                                     QStringLiteral("#16805d"), QStringLiteral("#11694c")));
-    buttons->addWidget(action_button(f, QStringLiteral("Provar caixa Sorvenc"),
-                                     [this] { show_ombrel_backtest_window(); }, QStringLiteral("#d39416"),
-                                     QStringLiteral("#b5790d")));
-    buttons->addWidget(action_button(f, QStringLiteral("CSV"), [this] { export_generator_csv(*this); },
-                                     QStringLiteral("#2274a5"), QStringLiteral("#195b82")));
-    buttons->addWidget(action_button(f, QStringLiteral("PDF"), [this] { export_generator_pdf(*this); },
-                                     QStringLiteral("#2274a5"), QStringLiteral("#195b82")));
-    buttons->addWidget(action_button(f, QStringLiteral("Copiar"), [this] { copy_generator_text(*this); },
-                                     QStringLiteral("#6f5aa8"), QStringLiteral("#58458c")));
+    buttons->addWidget(action_button(
+        f, QStringLiteral("GENERAR COMBINACIONS"), [this] { run_generator(*this); }, QStringLiteral("#16805d"),
+        QStringLiteral("#11694c")));
+    buttons->addWidget(action_button(
+        f, QStringLiteral("Provar caixa Sorvenc"), [this] { show_ombrel_backtest_window(); }, QStringLiteral("#d39416"),
+        QStringLiteral("#b5790d")));
+    buttons->addWidget(action_button(
+        f, QStringLiteral("CSV"), [this] { export_generator_csv(*this); }, QStringLiteral("#2274a5"),
+        QStringLiteral("#195b82")));
+    buttons->addWidget(action_button(
+        f, QStringLiteral("PDF"), [this] { export_generator_pdf(*this); }, QStringLiteral("#2274a5"),
+        QStringLiteral("#195b82")));
+    buttons->addWidget(action_button(
+        f, QStringLiteral("Copiar"), [this] { copy_generator_text(*this); }, QStringLiteral("#6f5aa8"),
+        QStringLiteral("#58458c")));
     auto *back = new QPushButton(QStringLiteral("Tornar"), f);
     back->setFont(helvetica(11, true));
     back->setFlat(true);
@@ -394,7 +399,8 @@ void BonoLotoApp::show_generator_screen() {
     // 5. Results panel.
     auto *panel = new QFrame(f);
     panel->setObjectName("generator_results_panel");
-    panel->setStyleSheet(QStringLiteral("QFrame#generator_results_panel { background: #0f2537; border: 1px solid #264b63; }"));
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#generator_results_panel { background: #0f2537; border: 1px solid #264b63; }"));
     auto *pl = new QVBoxLayout(panel);
     pl->setContentsMargins(14, 8, 14, 8);
     pl->setSpacing(4);
@@ -411,14 +417,14 @@ void BonoLotoApp::show_generator_screen() {
     u.generator_result->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     u.generator_result->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     u.generator_result->setFrameShape(QFrame::NoFrame);
-    u.generator_result->setStyleSheet(QStringLiteral(
-        "QPlainTextEdit { background: #0f2537; color: #eef6fa; selection-background-color: #2d6687; "
-        "selection-color: #eef6fa; }"
-        "QScrollBar:vertical { background: #0f2537; width: 10px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #264b63; min-height: 30px; border-radius: 4px; }"
-        "QScrollBar::handle:vertical:hover { background: #2d6687; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    u.generator_result->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: #0f2537; color: #eef6fa; selection-background-color: #2d6687; "
+                       "selection-color: #eef6fa; }"
+                       "QScrollBar:vertical { background: #0f2537; width: 10px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: #264b63; min-height: 30px; border-radius: 4px; }"
+                       "QScrollBar::handle:vertical:hover { background: #2d6687; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     {
         const QFontMetrics fm(u.generator_result->font());
         u.generator_result->setMinimumSize(fm.horizontalAdvance(QLatin1Char('0')) * 94 / 2, fm.lineSpacing() * 5);

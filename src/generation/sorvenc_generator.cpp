@@ -1,10 +1,10 @@
 #include "generation/sorvenc_generator.h"
 
 #include <algorithm>
-#include <numeric>
-#include <random>
 #include <array>
 #include <bit>
+#include <numeric>
+#include <random>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,8 +28,7 @@ public:
         if (size_ <= 4) {
             const long long slots = binomial(MAX_NUMBER, size_);
             start_.assign(static_cast<size_t>(slots) + 1, 0);
-            for (const auto &c : candidates)
-                for_each_subset(c, [&](uint64_t key) { ++start_[rank(key) + 1]; });
+            for (const auto &c : candidates) for_each_subset(c, [&](uint64_t key) { ++start_[rank(key) + 1]; });
             std::partial_sum(start_.begin(), start_.end(), start_.begin());
             members_.resize(static_cast<size_t>(start_.back()));
             std::vector<int> fill(start_.begin(), start_.end() - 1);
@@ -85,7 +84,8 @@ private:
         static const auto table = [] {
             std::array<std::array<int, 5>, MAX_NUMBER + 1> t{};
             for (int n = 0; n <= MAX_NUMBER; ++n)
-                for (int k = 0; k <= 4; ++k) t[static_cast<size_t>(n)][static_cast<size_t>(k)] = static_cast<int>(binomial(n, k));
+                for (int k = 0; k <= 4; ++k)
+                    t[static_cast<size_t>(n)][static_cast<size_t>(k)] = static_cast<int>(binomial(n, k));
             return t;
         }();
         size_t r = 0;

@@ -27,8 +27,7 @@ std::vector<std::vector<int>> generate_strategy_combos(const std::vector<int> &p
                                                        const std::vector<int> &fixed_in,
                                                        const std::map<int, double> *weighted_scores,
                                                        const ComboProfile &profile, int attempts,
-                                                       const ComboSet *avoid_combos,
-                                                       int max_overlap_between) {
+                                                       const ComboSet *avoid_combos, int max_overlap_between) {
     // Preparation. The pool keeps its order; its order fixes the walk's.
     std::vector<int> pool;
     uint64_t pool_mask = 0;
@@ -64,8 +63,7 @@ std::vector<std::vector<int>> generate_strategy_combos(const std::vector<int> &p
     const std::map<int, double> *score_map = weighted ? weighted_scores : nullptr;
 
     long long target = count;
-    if (remaining.size() <= 18)
-        target = std::min<long long>(count, binomial(static_cast<int>(remaining.size()), need));
+    if (remaining.size() <= 18) target = std::min<long long>(count, binomial(static_cast<int>(remaining.size()), need));
     const long long desired = std::max(12 * target, target + 50);
 
     std::vector<Candidate> store;
@@ -96,8 +94,8 @@ std::vector<std::vector<int>> generate_strategy_combos(const std::vector<int> &p
             std::partial_sum(pick_weights.begin(), pick_weights.end(), cumulative.begin());
             const double total = cumulative.back();
             const double r = std::uniform_real_distribution<double>(0.0, total)(rng());
-            size_t pos = static_cast<size_t>(std::upper_bound(cumulative.begin(), cumulative.end(), r) -
-                                             cumulative.begin());
+            size_t pos =
+                static_cast<size_t>(std::upper_bound(cumulative.begin(), cumulative.end(), r) - cumulative.begin());
             if (pos >= pick_numbers.size()) pos = pick_numbers.size() - 1;  // r rounded up to total
             out.push_back(pick_numbers[pos]);
             pick_numbers.erase(pick_numbers.begin() + static_cast<std::ptrdiff_t>(pos));

@@ -111,11 +111,13 @@ std::string charset_of(const std::string &content_type) {
     size_t pos = content_type.find(';');
     while (pos != std::string::npos) {
         const size_t next = content_type.find(';', pos + 1);
-        const std::string param = content_type.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+        const std::string param =
+            content_type.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
         const size_t eq = param.find('=');
         if (eq != std::string::npos && ascii_lower(trim_ascii(param.substr(0, eq))) == "charset") {
             std::string value = trim_ascii(param.substr(eq + 1));
-            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
             return trim_ascii(value);
         }
         pos = next;

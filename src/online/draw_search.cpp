@@ -44,7 +44,8 @@ bool truthy(const Json &v) {
     if (v.is_null()) return false;
     if (v.is_boolean()) return v.get<bool>();
     if (v.is_number()) return v.get<double>() != 0.0;
-    if (v.is_string() || v.is_array() || v.is_object()) return !v.empty() && !(v.is_string() && v.get<std::string>().empty());
+    if (v.is_string() || v.is_array() || v.is_object())
+        return !v.empty() && !(v.is_string() && v.get<std::string>().empty());
     return true;
 }
 
@@ -144,7 +145,8 @@ std::string _draw_search_url(const SelaeGame &cfg, CivilDate start, CivilDate en
 Json _parse_draw_search_answer(std::string_view body, const std::string &game) {
     std::string text = trim_ws(body);
     if (auto pre = _find_html_element(text, "pre"))
-        text = trim_ws(_html_unescape(std::string_view(text).substr(pre->content_begin, pre->content_end - pre->content_begin)));
+        text = trim_ws(
+            _html_unescape(std::string_view(text).substr(pre->content_begin, pre->content_end - pre->content_begin)));
     if (text.rfind('[', 0) != 0) {
         size_t open = text.find('[');
         size_t close = text.rfind(']');
@@ -235,7 +237,8 @@ std::vector<OfficialResult> _eurodreams_lines(const Json &array, const SelaeGame
 std::vector<OfficialResult> _fetch_eurodreams_recent_results(const SelaeGame &cfg, int limit, CivilDate today) {
     const Json array = search_draws(cfg, today, 60, "/es/resultados/eurodreams");
     auto lines = _eurodreams_lines(array, cfg, limit);
-    if (lines.empty()) throw AppError("No s'han pogut llegir resultats d'EuroDreams des del cercador oficial de SELAE.");
+    if (lines.empty())
+        throw AppError("No s'han pogut llegir resultats d'EuroDreams des del cercador oficial de SELAE.");
     return lines;
 }
 
@@ -286,10 +289,13 @@ std::vector<OfficialResult> _fetch_quintuple_recent_results(const SelaeGame &cfg
             }
         }
         if (summary.empty() || !has_digit(summary)) continue;
-        const std::string url = !draw_url.empty() ? draw_url : !fragment_url.empty() ? fragment_url : base + "/es/resultados";
+        const std::string url = !draw_url.empty()       ? draw_url
+                                : !fragment_url.empty() ? fragment_url
+                                                        : base + "/es/resultados";
         lines.push_back({format_dmy(d.date), summary, url});
     }
-    if (lines.empty()) throw AppError("No s'han pogut llegir resultats de Quíntuple Plus des del servei oficial de SELAE.");
+    if (lines.empty())
+        throw AppError("No s'han pogut llegir resultats de Quíntuple Plus des del servei oficial de SELAE.");
     return lines;
 }
 

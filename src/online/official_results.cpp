@@ -179,7 +179,8 @@ std::string percent_encode(std::string_view text, std::string_view keep, bool sp
     static const char *hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || keep.find(static_cast<char>(c)) != keep.npos) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' ||
+            keep.find(static_cast<char>(c)) != keep.npos) {
             out.push_back(static_cast<char>(c));
         } else if (c == ' ' && space_plus) {
             out.push_back('+');
@@ -296,8 +297,9 @@ std::optional<std::string> summary_euromillones(const RegexText &text) {
     static const Regex million(R"(Mill[oó]n\s*:\s*([A-Z0-9]+))", RX_CASELESS);
     auto m = re.search(text);
     if (!m) return std::nullopt;
-    std::string out = "Números: " + number_list(m->group(1)) + " · Estrelles: " +
-                      two_digits(digits_value(m->group(2))) + " - " + two_digits(digits_value(m->group(3)));
+    std::string out = "Números: " + number_list(m->group(1)) +
+                      " · Estrelles: " + two_digits(digits_value(m->group(2))) + " - " +
+                      two_digits(digits_value(m->group(3)));
     if (auto code = first_group(million, window_after(text, *m, 180))) {
         icu::UnicodeString u = icu::UnicodeString::fromUTF8(*code);
         std::string upper;
@@ -472,13 +474,21 @@ bool more_chars_than(const std::string &text, size_t at, size_t n) {
 // Searches the UTF-8 bytes: the same places as in the characters, found by
 // the library's fast search.
 std::string compact_plain_text(const std::string &plain, size_t max_chars) {
-    static const std::vector<std::string> starts = {"En el sorteo de ", "En el sorteo del ",
-                                                    "La combinación ganadora ", "Combinación ganadora ",
-                                                    "1er Premio ", "Primer Premio "};
-    static const std::vector<std::string> ends = {
-        " Toda la información oficial", " Categorías ", " Premios de ", " Ver tabla de premios",
-        " Apuestas recibidas", " Recaudación:", " Escrutinio ", " Histórico de resultados",
-        " Sorteos siguientes", " Disponible paraAndroid", " Contacto 900", " Ventajas de jugar"};
+    static const std::vector<std::string> starts = {
+        "En el sorteo de ",      "En el sorteo del ", "La combinación ganadora ",
+        "Combinación ganadora ", "1er Premio ",       "Primer Premio "};
+    static const std::vector<std::string> ends = {" Toda la información oficial",
+                                                  " Categorías ",
+                                                  " Premios de ",
+                                                  " Ver tabla de premios",
+                                                  " Apuestas recibidas",
+                                                  " Recaudación:",
+                                                  " Escrutinio ",
+                                                  " Histórico de resultados",
+                                                  " Sorteos siguientes",
+                                                  " Disponible paraAndroid",
+                                                  " Contacto 900",
+                                                  " Ventajas de jugar"};
     static const Regex heading(R"((?:resultados|premios mayores)\s+del\s+)", RX_CASELESS);
 
     std::string text = plain;
@@ -506,13 +516,13 @@ std::string compact_plain_text(const std::string &plain, size_t max_chars) {
     }
     if (end != std::string::npos) text.erase(end);
     std::string out = trim_ws(text);
-    for (std::string_view phrase : {std::string_view("Loterías y Apuestas del Estado"),
-                                    std::string_view("Loterías y Apuestas")})
+    for (std::string_view phrase :
+         {std::string_view("Loterías y Apuestas del Estado"), std::string_view("Loterías y Apuestas")})
         out = replace_all(out, phrase, " ");
     const std::string brand = ONCE_BRAND();
     if (!brand.empty()) out = replace_all(out, brand, " ");
-    for (std::string_view phrase : {std::string_view("Ver detalle"), std::string_view("Juega ahora"),
-                                    std::string_view("Compra ahora")})
+    for (std::string_view phrase :
+         {std::string_view("Ver detalle"), std::string_view("Juega ahora"), std::string_view("Compra ahora")})
         out = replace_all(out, phrase, " ");
     out = join(split_ws(out), " ");
     std::u32string u = utf8_to_u32(out);
@@ -543,8 +553,8 @@ OfficialResult read_history_item(const SelaeGame &game, const SelaeHistoryItem &
     try {
         std::string summary = _selae_result_summary(game.name, _download_public_page_with_agent(item.url, agent));
         if (utf8_to_u32(summary).size() < 5 || !has_digit(summary))
-            summary = _selae_result_summary(game.name,
-                                            _download_public_page_with_agent(_selae_fragment_url(game, item.date), agent));
+            summary = _selae_result_summary(
+                game.name, _download_public_page_with_agent(_selae_fragment_url(game, item.date), agent));
         return {format_dmy(item.date), summary, item.url};
     } catch (const std::exception &e) {
         return {format_dmy(item.date), std::string("No s'ha pogut llegir aquest sorteig: ") + e.what(), ""};
@@ -554,7 +564,7 @@ OfficialResult read_history_item(const SelaeGame &game, const SelaeHistoryItem &
 }  // namespace
 
 std::vector<OfficialResult> fetch_selae_recent_public_results(const std::string &game, int limit,
-                                                               std::optional<CivilDate> today) {
+                                                              std::optional<CivilDate> today) {
     const SelaeGame *cfg = find_selae_game(game);
     if (!cfg) throw AppError("Joc SELAE no reconegut: " + game);
     if (cfg->name == "EuroDreams") return _fetch_eurodreams_recent_results(*cfg, limit, today.value_or(local_today()));
@@ -568,16 +578,14 @@ std::vector<OfficialResult> fetch_selae_recent_public_results(const std::string 
     std::vector<std::function<OfficialResult()>> jobs;
     for (const SelaeHistoryItem &item : items) jobs.push_back([cfg, item] { return read_history_item(*cfg, item); });
     std::vector<OfficialResult> lines(items.size());
-    CompletionPool<OfficialResult>::run(std::move(jobs), std::min<size_t>(items.size(), 6),
-                                        [&](CompletionPool<OfficialResult>::Outcome &o) {
-                                            if (o.error)
-                                                lines[o.index] = {format_dmy(items[o.index].date),
-                                                                  "No s'ha pogut llegir aquest sorteig: " +
-                                                                      error_text(o.error),
-                                                                  ""};
-                                            else
-                                                lines[o.index] = std::move(o.value);
-                                        });
+    CompletionPool<OfficialResult>::run(
+        std::move(jobs), std::min<size_t>(items.size(), 6), [&](CompletionPool<OfficialResult>::Outcome &o) {
+            if (o.error)
+                lines[o.index] = {format_dmy(items[o.index].date),
+                                  "No s'ha pogut llegir aquest sorteig: " + error_text(o.error), ""};
+            else
+                lines[o.index] = std::move(o.value);
+        });
     return lines;
 }
 

@@ -54,8 +54,8 @@ std::string _selae_fragment_url(const SelaeGame &game, CivilDate date);
 // (newest first). Throws AppError with a Catalan message. `today` is the local
 // date unless given (the search service reads a window of days before it).
 std::vector<OfficialResult> fetch_selae_recent_public_results(const std::string &game,
-                                                               int limit = OFFICIAL_RESULTS_LIMIT,
-                                                               std::optional<CivilDate> today = std::nullopt);
+                                                              int limit = OFFICIAL_RESULTS_LIMIT,
+                                                              std::optional<CivilDate> today = std::nullopt);
 
 struct SelaeHistoryItem {
     CivilDate date;
@@ -64,8 +64,7 @@ struct SelaeHistoryItem {
 };
 
 // The dated draw links of a results page, in page order, one per date.
-std::vector<SelaeHistoryItem> _extract_selae_history_items(std::string_view source,
-                                                           int limit = OFFICIAL_RESULTS_LIMIT);
+std::vector<SelaeHistoryItem> _extract_selae_history_items(std::string_view source, int limit = OFFICIAL_RESULTS_LIMIT);
 
 // One-line summary of a result page by the game's rule, else its compacted text.
 std::string _selae_result_summary(const std::string &game, std::string_view source);

@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include "common/text.h"
-#include "online/official_view.h"
 #include "online/official_results_screen.h"
+#include "online/official_view.h"
 #include "reports/reports_screens.h"
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
@@ -45,10 +45,11 @@ QPushButton *colored_button(QWidget *parent, const QString &text, const QString 
     auto *b = new QPushButton(text, parent);
     b->setFont(helvetica(10, true));
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(themed(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 7px 12px; }"
-                                    "QPushButton:pressed { background: %2; }"
-                                    "QPushButton:disabled { background: %1; color: {disabled_text}; }"))
-                         .arg(bg, pressed));
+    b->setStyleSheet(
+        themed(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 7px 12px; }"
+                              "QPushButton:pressed { background: %2; }"
+                              "QPushButton:disabled { background: %1; color: {disabled_text}; }"))
+            .arg(bg, pressed));
     // On a narrow window the lists give way, never the button's text.
     b->setMinimumWidth(b->sizeHint().width());
     return b;
@@ -140,7 +141,8 @@ void OfficialScreen::render_groups(const std::vector<OfficialGroup> &groups) {
     OfficialScreen &s = *this;
     BonoLotoApp &app = app_;
     s.results_text->clear();
-    for (const StyledText &piece : render_official_groups(groups)) append_styled(s.results_text, piece.text, piece.style);
+    for (const StyledText &piece : render_official_groups(groups))
+        append_styled(s.results_text, piece.text, piece.style);
     s.results_text->moveCursor(QTextCursor::Start);
     s.progress_label->setText(QStringLiteral("Consulta acabada."));
     s.load_button->setEnabled(true);
@@ -191,7 +193,7 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     QFrame *f = this;
     OfficialScreen &s = *this;
     app_.add_title(f, QStringLiteral("Resultats oficials · SELAE + ONCE"),
-              QStringLiteral("Consulta els últims 7 sorteigs des de les webs oficials."));
+                   QStringLiteral("Consulta els últims 7 sorteigs des de les webs oficials."));
     QVBoxLayout *layout = BonoLotoApp::vbox(f);
 
     // Banner.
@@ -217,8 +219,9 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     // Control bar.
     auto *bar = new QFrame(f);
     bar->setObjectName("official_controls");
-    bar->setStyleSheet(themed(QStringLiteral("QFrame#official_controls { background: {soft_blue}; border: 1px solid {soft_line}; }"
-                                      "QLabel { background: transparent; }")));
+    bar->setStyleSheet(
+        themed(QStringLiteral("QFrame#official_controls { background: {soft_blue}; border: 1px solid {soft_line}; }"
+                              "QLabel { background: transparent; }")));
     auto *hl = new QHBoxLayout(bar);
     hl->setContentsMargins(12, 8, 12, 8);
     hl->setSpacing(8);
@@ -226,7 +229,8 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     font_label->setFont(helvetica(11, true));
     s.source_list = new QComboBox(bar);
     s.source_list->setObjectName("official_source");
-    s.source_list->addItems({QString::fromStdString(OFFICIAL_SOURCE_SELAE), QString::fromStdString(OFFICIAL_SOURCE_ONCE)});
+    s.source_list->addItems(
+        {QString::fromStdString(OFFICIAL_SOURCE_SELAE), QString::fromStdString(OFFICIAL_SOURCE_ONCE)});
     s.source_list->setMinimumContentsLength(9);
     s.source_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     s.source_list->setFont(helvetica(11));
@@ -245,16 +249,18 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
             longest = std::max(longest, fm.horizontalAdvance(qs(g)));
         s.game_list->setMinimumWidth(longest + 44);
     }
-    s.load_button = colored_button(bar, LOAD_TEXT, palette_color(QStringLiteral("good")), palette_color(QStringLiteral("good_dark")));
-    s.all_button =
-        colored_button(bar, QString::fromStdString(OFFICIAL_ALL_GAMES), palette_color(QStringLiteral("blue")), palette_color(QStringLiteral("blue_dark")));
-    s.export_button = colored_button(bar, QStringLiteral("EXPORTAR PDF"), palette_color(QStringLiteral("orange")), palette_color(QStringLiteral("orange_dark")));
+    s.load_button = colored_button(bar, LOAD_TEXT, palette_color(QStringLiteral("good")),
+                                   palette_color(QStringLiteral("good_dark")));
+    s.all_button = colored_button(bar, QString::fromStdString(OFFICIAL_ALL_GAMES),
+                                  palette_color(QStringLiteral("blue")), palette_color(QStringLiteral("blue_dark")));
+    s.export_button = colored_button(bar, QStringLiteral("EXPORTAR PDF"), palette_color(QStringLiteral("orange")),
+                                     palette_color(QStringLiteral("orange_dark")));
     s.export_button->setEnabled(false);
     auto *back = new QPushButton(QStringLiteral("Tornar"), bar);
     back->setFont(helvetica(10, true));
     back->setCursor(Qt::PointingHandCursor);
     back->setStyleSheet(themed(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid {border}; "
-                                       "padding: 7px 12px; } QPushButton:pressed { background: %3; }"))
+                                              "padding: 7px 12px; } QPushButton:pressed { background: %3; }"))
                             .arg(app_.color("button"), app_.color("text"), app_.color("button_hover")));
     back->setMinimumWidth(back->sizeHint().width());
     hl->addWidget(font_label);
@@ -289,8 +295,9 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     s.results_text->setFont(results_font());
     s.results_text->setWordWrapMode(QTextOption::WordWrap);
     s.results_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    s.results_text->setStyleSheet(themed(QStringLiteral("QTextEdit { color: {night_text}; background: {night}; "
-                                                 "border: 1px solid {night_line}; padding: 6px; }")));
+    s.results_text->setStyleSheet(
+        themed(QStringLiteral("QTextEdit { color: {night_text}; background: {night}; "
+                              "border: 1px solid {night_line}; padding: 6px; }")));
     layout->addWidget(with_margins(f, s.results_text), 1);
     layout->addSpacing(6);
 

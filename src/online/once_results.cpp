@@ -15,12 +15,9 @@
 namespace qv {
 
 const std::vector<OnceGame> ONCE_HISTORY_GAMES = {
-    {"Cupons ONCE", "/historico-resultados-cupones-once"},
-    {"Eurojackpot", "/historico-resultados-eurojackpot"},
-    {"Mi día", "/historico-resultados-mi-dia-once"},
-    {"Triplex", "/historico-resultados-triplex-once"},
-    {"Super 11", "/historico-resultados-superonce"},
-    {"Dupla", "/historico-resultados-dupla"},
+    {"Cupons ONCE", "/historico-resultados-cupones-once"}, {"Eurojackpot", "/historico-resultados-eurojackpot"},
+    {"Mi día", "/historico-resultados-mi-dia-once"},       {"Triplex", "/historico-resultados-triplex-once"},
+    {"Super 11", "/historico-resultados-superonce"},       {"Dupla", "/historico-resultados-dupla"},
 };
 
 const OnceGame *find_once_game(std::string_view name) {
@@ -187,10 +184,9 @@ std::optional<OfficialResult> _parse_once_coupon_detail(std::string_view source,
     auto m = labelled.search(text);
     if (!m) m = plain.search(text);
     if (!m) return std::nullopt;
-    return OfficialResult{format_dmy(day),
-                          _once_coupon_product_for_date(day).product + " · Número " + m->group(1) + " · Serie " +
-                              m->group(2),
-                          url};
+    return OfficialResult{
+        format_dmy(day),
+        _once_coupon_product_for_date(day).product + " · Número " + m->group(1) + " · Serie " + m->group(2), url};
 }
 
 // ---------------------------------------------------------------- fetching
@@ -200,7 +196,8 @@ std::vector<OfficialResult> _fetch_once_coupons_direct(int limit, std::optional<
     const std::string base = ONCE_BASE();
     const std::string agent = ONCE_USER_AGENT();
     std::vector<CivilDate> days;
-    for (int back = 0; back < 15; ++back) days.push_back(CivilDate{std::chrono::sys_days{today} - std::chrono::days{back}});
+    for (int back = 0; back < 15; ++back)
+        days.push_back(CivilDate{std::chrono::sys_days{today} - std::chrono::days{back}});
 
     using Found = std::optional<OfficialResult>;
     std::vector<std::function<Found()>> jobs;
@@ -236,7 +233,7 @@ std::vector<OfficialResult> _fetch_once_coupons_direct(int limit, std::optional<
 }
 
 std::vector<OfficialResult> fetch_once_recent_public_results(const std::string &game, int limit,
-                                                              std::optional<CivilDate> today_opt) {
+                                                             std::optional<CivilDate> today_opt) {
     const OnceGame *cfg = find_once_game(game);
     if (!cfg) throw AppError("Joc ONCE no reconegut: " + game);
     const CivilDate today = today_opt.value_or(local_today());
@@ -253,7 +250,8 @@ std::vector<OfficialResult> fetch_once_recent_public_results(const std::string &
     for (int i = 0; i < 5; ++i, month = _previous_month(month)) {
         const std::string url = _once_history_url(cfg->path, month, current);
         try {
-            for (OfficialResult &line : _parse_once_history(cfg->name, _download_public_page_with_agent(url, agent), month)) {
+            for (OfficialResult &line :
+                 _parse_once_history(cfg->name, _download_public_page_with_agent(url, agent), month)) {
                 const bool seen = std::any_of(lines.begin(), lines.end(), [&](const OfficialResult &l) {
                     return l.date == line.date && l.text == line.text;
                 });

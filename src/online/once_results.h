@@ -28,8 +28,8 @@ OnceCouponProduct _once_coupon_product_for_date(CivilDate day);
 // The latest `limit` results of an ONCE game. Throws AppError with a Catalan
 // message. `today` is the local date unless given.
 std::vector<OfficialResult> fetch_once_recent_public_results(const std::string &game,
-                                                              int limit = OFFICIAL_RESULTS_LIMIT,
-                                                              std::optional<CivilDate> today = std::nullopt);
+                                                             int limit = OFFICIAL_RESULTS_LIMIT,
+                                                             std::optional<CivilDate> today = std::nullopt);
 
 // The coupon from the day pages of `today` and the 14 days before, newest
 // first; never fails (empty when nothing was found).
@@ -63,7 +63,6 @@ std::vector<OnceDayBlock> _find_once_day_blocks(const std::string &plain_text, c
                                                 int last_snippet_chars);
 
 // The coupon line of a day page, if the page holds the number and series.
-std::optional<OfficialResult> _parse_once_coupon_detail(std::string_view source, CivilDate day,
-                                                        const std::string &url);
+std::optional<OfficialResult> _parse_once_coupon_detail(std::string_view source, CivilDate day, const std::string &url);
 
 }  // namespace qv

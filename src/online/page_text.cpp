@@ -23,15 +23,13 @@ constexpr size_t LONGEST_ENTITY_NAME = 32;  // "CounterClockwiseContourIntegral;
 const HtmlEntity *find_entity(std::string_view name) {
     const auto *begin = std::begin(HTML5_ENTITIES);
     const auto *end = std::end(HTML5_ENTITIES);
-    const auto *it = std::lower_bound(begin, end, name,
-                                      [](const HtmlEntity &e, std::string_view n) { return std::string_view(e.name) < n; });
+    const auto *it = std::lower_bound(
+        begin, end, name, [](const HtmlEntity &e, std::string_view n) { return std::string_view(e.name) < n; });
     if (it != end && std::string_view(it->name) == name) return it;
     return nullptr;
 }
 
-bool is_ascii_alnum(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -9,7 +9,7 @@ namespace qv {
 // Spanish month names, lower case, by month number: SELAE_MONTHS[3] is
 // "marzo". Index 0 is empty.
 inline constexpr std::array<std::string_view, 13> SELAE_MONTHS = {
-    "",      "enero",  "febrero", "marzo",      "abril",   "mayo",      "junio",
+    "",      "enero",  "febrero",    "marzo",   "abril",     "mayo",     "junio",
     "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
 
 // 1..12 for an exact Spanish month name (trimmed, any case), else nothing.

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "common/error.h"
+#include "online/update_screen.h"
 #include "online/update_texts.h"
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
 #include "shell/palette.h"
-#include "online/update_screen.h"
 
 namespace qv {
 
@@ -64,16 +64,18 @@ struct WorkerOutcome {
 UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
     QFrame *f = this;
     QVBoxLayout *l = BonoLotoApp::vbox(f);
-    app_.add_title(f, QStringLiteral("Actualitzar des de Loterías y Apuestas del Estado"),
-              QStringLiteral("Llegeix resultats públics de la web oficial de SELAE i afegeix només els sorteigs que "
-                             "falten. No compra ni envia cap aposta."));
+    app_.add_title(
+        f, QStringLiteral("Actualitzar des de Loterías y Apuestas del Estado"),
+        QStringLiteral("Llegeix resultats públics de la web oficial de SELAE i afegeix només els sorteigs que "
+                       "falten. No compra ni envia cap aposta."));
 
     // Source panel.
     auto *source_row = new QHBoxLayout;
     source_row->setContentsMargins(60, 0, 60, 0);
     auto *source = new QFrame(f);
     source->setObjectName("selae_source_panel");
-    source->setStyleSheet(themed(QStringLiteral("QFrame#selae_source_panel { background: {soft_blue}; border: 1px solid {soft_line}; }")));
+    source->setStyleSheet(themed(
+        QStringLiteral("QFrame#selae_source_panel { background: {soft_blue}; border: 1px solid {soft_line}; }")));
     auto *sl = new QVBoxLayout(source);
     sl->setContentsMargins(18, 12, 18, 12);
     sl->setSpacing(4);
@@ -81,10 +83,11 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     auto *host = make_label(source, qs(selae_site_host()), 17, true, app_.color("title"));
     host->setObjectName("selae_site_host");
     sl->addWidget(host);
-    auto *explain = make_label(source,
-                               QStringLiteral("Es consulta des de l'última data guardada fins avui. Si un dia encara no "
-                                              "té resultat publicat, simplement s'ignora."),
-                               11, false, app_.color("muted"));
+    auto *explain =
+        make_label(source,
+                   QStringLiteral("Es consulta des de l'última data guardada fins avui. Si un dia encara no "
+                                  "té resultat publicat, simplement s'ignora."),
+                   11, false, app_.color("muted"));
     sl->addLayout(centred_wrapped(explain, 900));
     source_row->addWidget(source);
     l->addLayout(source_row);
@@ -98,7 +101,8 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     ll->setSpacing(6);
     auto *bonoloto = make_label(latest, latest_label_text("Bonoloto"), 12, true, palette_color(QStringLiteral("good")));
     bonoloto->setObjectName("selae_latest_bonoloto");
-    auto *primitiva = make_label(latest, latest_label_text("Primitiva"), 12, true, palette_color(QStringLiteral("blue")));
+    auto *primitiva =
+        make_label(latest, latest_label_text("Primitiva"), 12, true, palette_color(QStringLiteral("blue")));
     primitiva->setObjectName("selae_latest_primitiva");
     ll->addWidget(bonoloto);
     ll->addWidget(primitiva);
@@ -146,17 +150,19 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     update->setObjectName("selae_update_button");
     update->setFont(helvetica(13, true));
     update->setCursor(Qt::PointingHandCursor);
-    update->setStyleSheet(themed(QStringLiteral("QPushButton { background: {good}; color: white; border: none; padding: 9px 22px; }"
-                                         "QPushButton:pressed { background: {good_dark}; }"
-                                         "QPushButton:disabled { background: {good}; color: {good_soft}; }")));
+    update->setStyleSheet(
+        themed(QStringLiteral("QPushButton { background: {good}; color: white; border: none; padding: 9px 22px; }"
+                              "QPushButton:pressed { background: {good_dark}; }"
+                              "QPushButton:disabled { background: {good}; color: {good_soft}; }")));
     update->setMinimumWidth(QFontMetrics(update->font()).horizontalAdvance(QStringLiteral("Actualitzant...")) + 60);
     auto *back = new QPushButton(QStringLiteral("Tornar"), f);
     back->setObjectName("selae_update_back");
     back->setFont(helvetica(12, true));
     back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(themed(QStringLiteral("QPushButton { background: {button}; color: %1; border: none; padding: 8px 22px; }"
-                                       "QPushButton:pressed { background: {button_hover}; }"))
-                            .arg(app_.color("text")));
+    back->setStyleSheet(
+        themed(QStringLiteral("QPushButton { background: {button}; color: %1; border: none; padding: 8px 22px; }"
+                              "QPushButton:pressed { background: {button_hover}; }"))
+            .arg(app_.color("text")));
     buttons->addWidget(update);
     buttons->addSpacing(14);
     buttons->addWidget(back);

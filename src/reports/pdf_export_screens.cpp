@@ -8,8 +8,8 @@
 #include "common/local_clock.h"
 #include "common/text.h"
 #include "generation/generation_screens.h"
-#include "online/official_view.h"
 #include "online/official_results_screen.h"
+#include "online/official_view.h"
 #include "online/site_settings.h"
 #include "reports/pdf_reports.h"
 #include "reports/reports_screens.h"
@@ -86,12 +86,9 @@ void export_official_results_pdf(BonoLotoApp &app) {
         app.show_warning(QStringLiteral("Primer carrega uns resultats per poder crear el PDF."));
         return;
     }
-    OfficialResultsPdf report{shown.source,
-                              shown.selection,
-                              shown.text,
-                              site_domain(SELAE_BASE()),
-                              site_domain(ONCE_BASE()),
-                              ss(APP_VERSION)};
+    OfficialResultsPdf report{
+        shown.source,   shown.selection, shown.text, site_domain(SELAE_BASE()), site_domain(ONCE_BASE()),
+        ss(APP_VERSION)};
     save_report_pdf(
         app, app.root, QStringLiteral("Exportar resultats oficials a PDF"),
         official_results_pdf_name(shown.source, shown.selection, local_now()),

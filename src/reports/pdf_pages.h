@@ -98,8 +98,7 @@ std::vector<std::string> split_pdf_lines(std::string_view text);
 // last line.
 double _draw_pdf_wrapped_text(PdfCanvas &c, std::string_view contenido, double width, double height, double y,
                               double margin_left = 40, double margin_right = 40, double bottom_margin = 50,
-                              const std::string &font_name = "Courier", double font_size = 10,
-                              double line_height = 14);
+                              const std::string &font_name = "Courier", double font_size = 10, double line_height = 14);
 
 // Framed style: page header and footer on every page, cleaned body lines.
 struct FramedPdfPages {

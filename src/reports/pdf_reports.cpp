@@ -51,7 +51,8 @@ std::string pdf_name_part(std::string_view value, std::string_view fallback) {
     return out.substr(first, last - first + 1);
 }
 
-std::string official_results_pdf_name(const std::string &source, const std::string &selection, const LocalDateTime &now) {
+std::string official_results_pdf_name(const std::string &source, const std::string &selection,
+                                      const LocalDateTime &now) {
     const std::string stamp = std::to_string(static_cast<int>(now.date.year())) +
                               two(static_cast<int>(static_cast<unsigned>(now.date.month()))) +
                               two(static_cast<int>(static_cast<unsigned>(now.date.day()))) + "_" + two(now.hour) +
@@ -86,7 +87,8 @@ void write_plain_report_pdf(const fs::path &path, const PlainPdfReport &report, 
     c.save(path);
 }
 
-void write_analysis_pdf(const fs::path &path, const std::string &game, const std::string &text, const LocalDateTime &now) {
+void write_analysis_pdf(const fs::path &path, const std::string &game, const std::string &text,
+                        const LocalDateTime &now) {
     write_plain_report_pdf(path, {"ANÀLISI", game, text, 10, 14}, now);
 }
 

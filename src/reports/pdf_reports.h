@@ -26,7 +26,8 @@ inline const std::string GENERATOR_PDF_NAME = "combinacions.pdf";
 // empty result becomes `fallback`.
 std::string pdf_name_part(std::string_view value, std::string_view fallback);
 // resultats_{source}_{selection}_{yyyymmdd_HHMM}.pdf
-std::string official_results_pdf_name(const std::string &source, const std::string &selection, const LocalDateTime &now);
+std::string official_results_pdf_name(const std::string &source, const std::string &selection,
+                                      const LocalDateTime &now);
 
 // Plain style: heading block on the first page, body in Courier.
 struct PlainPdfReport {
@@ -39,7 +40,8 @@ struct PlainPdfReport {
 };
 void write_plain_report_pdf(const fs::path &path, const PlainPdfReport &report, const LocalDateTime &now);
 
-void write_analysis_pdf(const fs::path &path, const std::string &game, const std::string &text, const LocalDateTime &now);
+void write_analysis_pdf(const fs::path &path, const std::string &game, const std::string &text,
+                        const LocalDateTime &now);
 void write_stats_pdf(const fs::path &path, const std::string &game, const std::string &text, const LocalDateTime &now);
 void write_generator_pdf(const fs::path &path, const std::string &text, const LocalDateTime &now);
 

@@ -40,7 +40,6 @@ QFont helvetica(int points, bool bold) {
 
 namespace {
 
-
 // Key bindings installed by bind_key / bind_enter_focus.
 class KeyFilter : public QObject {
 public:
@@ -107,7 +106,8 @@ private:
 }  // namespace
 
 BonoLotoApp::BonoLotoApp(QMainWindow *root_window, AppOptions options)
-    : QObject(root_window), root(root_window),
+    : QObject(root_window),
+      root(root_window),
       dialogs(options.dialogs ? *options.dialogs : standard_dialogs()),
       terminate_process(options.terminate_process ? options.terminate_process : [](int code) { std::_Exit(code); }),
       store_ui(std::make_unique<StoreScreens>()),
@@ -126,8 +126,7 @@ BonoLotoApp::BonoLotoApp(QMainWindow *root_window, AppOptions options)
     root->setPalette(pal);
     // 4. close request
     root->installEventFilter(this);
-    if (QCoreApplication *core = QCoreApplication::instance())
-        core->installEventFilter(new ButtonEnterFilter(this));
+    if (QCoreApplication *core = QCoreApplication::instance()) core->installEventFilter(new ButtonEnterFilter(this));
     // 5. shared state: the member initialisers above.
     // 6. accounts
     accounts = load_accounts();
@@ -156,7 +155,8 @@ BonoLotoApp::BonoLotoApp(QMainWindow *root_window, AppOptions options)
     status->setFont(helvetica(10));
     status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->setLineWidth(1);
-    status->setStyleSheet(themed(QStringLiteral("QLabel#status { background: {status_bg}; color: {status_text}; padding: 2px 10px; }")));
+    status->setStyleSheet(
+        themed(QStringLiteral("QLabel#status { background: {status_bg}; color: {status_text}; padding: 2px 10px; }")));
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     bar->addWidget(status, 1);
     set_status(QStringLiteral("Programa preparat"));
@@ -247,7 +247,8 @@ QFrame *BonoLotoApp::card(QWidget *parent, const QString &title) {
     if (!title.isEmpty()) {
         auto *t = new QLabel(title, c);
         t->setFont(helvetica(16, true));
-        t->setStyleSheet(QStringLiteral("color: %1; background: %2; border: none;").arg(color("title"), color("panel")));
+        t->setStyleSheet(
+            QStringLiteral("color: %1; background: %2; border: none;").arg(color("title"), color("panel")));
         t->setContentsMargins(14, 12, 14, 8);
         l->addWidget(t, 0, Qt::AlignLeft);
     }
@@ -340,12 +341,10 @@ bool BonoLotoApp::focus_prev_widget(QWidget *from, QWidget *prev_widget) {
 void BonoLotoApp::bind_enter_focus(QWidget *w, QWidget *next, QWidget *prev) {
     QPointer<QWidget> n(next), p(prev);
     for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        w->installEventFilter(new KeyFilter(w, key, Qt::NoModifier, [this, w, n, next] {
-            return focus_next_widget(w, next ? n.data() : nullptr);
-        }));
-        w->installEventFilter(new KeyFilter(w, key, Qt::ShiftModifier, [this, w, p, prev] {
-            return focus_prev_widget(w, prev ? p.data() : nullptr);
-        }));
+        w->installEventFilter(new KeyFilter(
+            w, key, Qt::NoModifier, [this, w, n, next] { return focus_next_widget(w, next ? n.data() : nullptr); }));
+        w->installEventFilter(new KeyFilter(
+            w, key, Qt::ShiftModifier, [this, w, p, prev] { return focus_prev_widget(w, prev ? p.data() : nullptr); }));
     }
 }
 
@@ -506,9 +505,7 @@ bool BonoLotoApp::ask_yes_no(const QString &title, const QString &text, QWidget 
     return dialogs.ask_yes_no(title, text, parent ? parent : root);
 }
 
-void post_to_app(QPointer<BonoLotoApp> app, std::function<void()> fn) {
-    post_to(std::move(app), std::move(fn));
-}
+void post_to_app(QPointer<BonoLotoApp> app, std::function<void()> fn) { post_to(std::move(app), std::move(fn)); }
 
 void BonoLotoApp::show_placeholder_screen(const QString &title) {
     QFrame *f = new_main_frame();

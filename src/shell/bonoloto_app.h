@@ -168,8 +168,7 @@ public:
     void show_all_official_results_screen();
     // `force` skips the once-a-day test; `on_done` gets the results on the
     // interface thread (empty when nothing was due).
-    void start_daily_auto_sync(bool force = false,
-                               std::function<void(const std::vector<UpdateResult> &)> on_done = {});
+    void start_daily_auto_sync(bool force = false, std::function<void(const std::vector<UpdateResult> &)> on_done = {});
 
     void show_check_screen();
 

@@ -38,15 +38,22 @@ Dialogs standard_dialogs() {
     Dialogs d;
     d.message = [](MessageKind kind, const QString &title, const QString &text, QWidget *parent) {
         switch (kind) {
-        case MessageKind::Error: QMessageBox::critical(parent, title, text); break;
-        case MessageKind::Warning: QMessageBox::warning(parent, title, text); break;
-        case MessageKind::Info: QMessageBox::information(parent, title, text); break;
+        case MessageKind::Error:
+            QMessageBox::critical(parent, title, text);
+            break;
+        case MessageKind::Warning:
+            QMessageBox::warning(parent, title, text);
+            break;
+        case MessageKind::Info:
+            QMessageBox::information(parent, title, text);
+            break;
         }
     };
     d.ask_yes_no = [](const QString &title, const QString &text, QWidget *parent) {
         return question_box(title, text, parent)->exec() == QMessageBox::Yes;
     };
-    d.ask_text = [](const QString &title, const QString &label, bool masked, QWidget *parent) -> std::optional<QString> {
+    d.ask_text = [](const QString &title, const QString &label, bool masked,
+                    QWidget *parent) -> std::optional<QString> {
         QInputDialog dialog(parent);
         dialog.setWindowTitle(title);
         dialog.setLabelText(label);

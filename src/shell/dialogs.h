@@ -24,8 +24,7 @@ struct Dialogs {
                           QWidget *parent)>
         save_file;
     // Open dialog; empty when cancelled.
-    std::function<QString(const QString &title, const QString &dir, const QString &filter, QWidget *parent)>
-        open_file;
+    std::function<QString(const QString &title, const QString &dir, const QString &filter, QWidget *parent)> open_file;
     std::function<void(const QString &text)> set_clipboard;
 };
 

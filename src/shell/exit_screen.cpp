@@ -125,9 +125,10 @@ void BonoLotoApp::show_exit_screen(bool exit_program) {
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::StrongFocus);
     b->setAutoDefault(false);
-    b->setStyleSheet(themed(QStringLiteral("QPushButton { background: {exit_button}; color: white; border: 3px ridge {exit_button_edge}; }"
-                                    "QPushButton:pressed { background: {exit_button_dark}; color: white; }"
-                                    "QPushButton:focus { border: 3px ridge {accent}; }")));
+    b->setStyleSheet(themed(
+        QStringLiteral("QPushButton { background: {exit_button}; color: white; border: 3px ridge {exit_button_edge}; }"
+                       "QPushButton:pressed { background: {exit_button_dark}; color: white; }"
+                       "QPushButton:focus { border: 3px ridge {accent}; }")));
     canvas->button = b;
 
     auto close_action = [this] {

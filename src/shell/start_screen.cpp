@@ -100,19 +100,20 @@ void BonoLotoApp::show_start_screen() {
 
     auto *box = new QFrame(left);
     box->setObjectName("stored_data_box");
-    box->setStyleSheet(themed(QStringLiteral("QFrame#stored_data_box { background: {panel}; border: 1px solid {border}; }")));
+    box->setStyleSheet(
+        themed(QStringLiteral("QFrame#stored_data_box { background: {panel}; border: 1px solid {border}; }")));
     auto *bl = new QVBoxLayout(box);
     bl->setContentsMargins(14, 12, 14, 12);
     bl->setSpacing(0);
     bl->addWidget(text_label(box, QStringLiteral("DADES GUARDADES"), 11, true, color("title")));
     flex_space(bl, 6 + 3);
-    auto *bono = text_label(box, QStringLiteral("Bonoloto:  ") + qs(stored_summary("Bonoloto")), 10, false,
-                            color("text"));
+    auto *bono =
+        text_label(box, QStringLiteral("Bonoloto:  ") + qs(stored_summary("Bonoloto")), 10, false, color("text"));
     bono->setObjectName("start_bonoloto");
     bl->addWidget(bono);
     flex_space(bl, 3 + 3);
-    auto *primi = text_label(box, QStringLiteral("Primitiva: ") + qs(stored_summary("Primitiva")), 10, false,
-                             color("text"));
+    auto *primi =
+        text_label(box, QStringLiteral("Primitiva: ") + qs(stored_summary("Primitiva")), 10, false, color("text"));
     primi->setObjectName("start_primitiva");
     bl->addWidget(primi);
     flex_space(bl, 3 + 3);
@@ -128,9 +129,12 @@ void BonoLotoApp::show_start_screen() {
     auto *buttons = new QWidget(left);
     auto *btl = vbox(buttons);
     btl->setContentsMargins(0, 4, 0, 12);
-    make_button(buttons, QStringLiteral("Entrar"), [this] { show_account_login_screen(); }, 30);
-    make_button(buttons, QStringLiteral("Sobre el programa"), [this] { show_about_screen(); }, 30);
-    make_button(buttons, QStringLiteral("Sortir"), [this] { show_exit_screen(true); }, 30);
+    make_button(
+        buttons, QStringLiteral("Entrar"), [this] { show_account_login_screen(); }, 30);
+    make_button(
+        buttons, QStringLiteral("Sobre el programa"), [this] { show_about_screen(); }, 30);
+    make_button(
+        buttons, QStringLiteral("Sortir"), [this] { show_exit_screen(true); }, 30);
     ll->addWidget(buttons, 0, Qt::AlignLeft);
 
     flex_space(ll, 12);

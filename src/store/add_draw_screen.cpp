@@ -8,8 +8,8 @@
 #include <exception>
 
 #include "shell/bonoloto_app.h"
-#include "shell/palette.h"
 #include "shell/history_write.h"
+#include "shell/palette.h"
 #include "store/data_dir.h"
 #include "store/draw_import.h"
 #include "store/store_screens.h"
@@ -20,7 +20,9 @@ namespace {
 
 // Width of `chars` average characters of the widget's font, as entries and
 // drop-downs are sized in characters.
-int char_width(const QWidget *w, int chars) { return QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('0')) * chars; }
+int char_width(const QWidget *w, int chars) {
+    return QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('0')) * chars;
+}
 
 void set_background(QWidget *w, const QString &colour) {
     w->setAutoFillBackground(true);
@@ -54,10 +56,12 @@ void BonoLotoApp::show_add_draw_menu() {
                              "ordena automàticament."));
     auto *group = new QWidget(f);
     group->setObjectName("menu_group");
-    make_button(group, QStringLiteral("Afegir sorteig de Bonoloto"), [this] { add_draw_window(*this, "Bonoloto"); }, 34);
-    make_button(group, QStringLiteral("Afegir sorteig de Primitiva"), [this] { add_draw_window(*this, "Primitiva"); },
-                34);
-    make_button(group, QStringLiteral("Tornar"), [this] { go_back_main_menu(); }, 34);
+    make_button(
+        group, QStringLiteral("Afegir sorteig de Bonoloto"), [this] { add_draw_window(*this, "Bonoloto"); }, 34);
+    make_button(
+        group, QStringLiteral("Afegir sorteig de Primitiva"), [this] { add_draw_window(*this, "Primitiva"); }, 34);
+    make_button(
+        group, QStringLiteral("Tornar"), [this] { go_back_main_menu(); }, 34);
     auto *l = vbox(f);
     l->addStretch(1);
     l->addWidget(group, 0, Qt::AlignHCenter);
@@ -96,11 +100,14 @@ void add_draw_window(BonoLotoApp &app, const std::string &game) {
     numbers->setAccessibleName(QStringLiteral("Números (6 separats per espais)"));
     l->addWidget(numbers, 0, Qt::AlignHCenter);
     l->addSpacing(4);
-    l->addWidget(form_label(win, QStringLiteral("Exemple: 03 12 18 24 37 45"), 10, palette_color(QStringLiteral("hint"))));
+    l->addWidget(
+        form_label(win, QStringLiteral("Exemple: 03 12 18 24 37 45"), 10, palette_color(QStringLiteral("hint"))));
     l->addSpacing(6);
     auto *buttons = new QWidget(win);
-    auto *save = app.make_button_spaced(buttons, QStringLiteral("Guardar"), [&app] { save_draw_action(app); }, 18, 4, 6);
-    app.make_button_spaced(buttons, QStringLiteral("Cancel·lar"), [win] { win->close(); }, 18, 4, 6);
+    auto *save = app.make_button_spaced(
+        buttons, QStringLiteral("Guardar"), [&app] { save_draw_action(app); }, 18, 4, 6);
+    app.make_button_spaced(
+        buttons, QStringLiteral("Cancel·lar"), [win] { win->close(); }, 18, 4, 6);
     l->addWidget(buttons, 0, Qt::AlignHCenter);
     l->addStretch(1);
 
@@ -156,7 +163,8 @@ void save_draw_action(BonoLotoApp &app) {
             case AddDrawStatus::DateTaken:
                 a->show_warning(qs(date_taken_text(game, outcome.draw)), w, QStringLiteral("Data ja existent"));
                 return;
-            case AddDrawStatus::Saved: break;
+            case AddDrawStatus::Saved:
+                break;
             }
             a->set_status(qs(draw_saved_status(game, draw)));
             a->show_info(qs(draw_saved_text(game)), w);
@@ -189,9 +197,10 @@ void BonoLotoApp::show_import_draws_screen() {
 
     auto *group = new QWidget(f);
     group->setObjectName("menu_group");
-    store_ui->import_button =
-        make_button(group, QStringLiteral("Seleccionar fitxer i importar"), [this] { do_import(*this); }, 32);
-    make_button(group, QStringLiteral("Tornar"), [this] { go_back_main_menu(); }, 32);
+    store_ui->import_button = make_button(
+        group, QStringLiteral("Seleccionar fitxer i importar"), [this] { do_import(*this); }, 32);
+    make_button(
+        group, QStringLiteral("Tornar"), [this] { go_back_main_menu(); }, 32);
 
     auto *l = vbox(f);
     l->addSpacing(10);

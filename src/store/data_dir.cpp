@@ -66,8 +66,8 @@ std::string backup_stamp() {
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d_%02d%02d%02d_%06lld", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long long>(micros));
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d_%02d%02d%02d_%06lld", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<long long>(micros));
     return buf;
 }
 
@@ -324,9 +324,9 @@ void write_export_file(const fs::path &path, const std::string &bytes) {
         throw AppError(e.what());
     }
     // The replacement is created owner-only.
-    const fs::perms perms = existed ? before.permissions()
-                                    : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                          fs::perms::others_read;
+    const fs::perms perms =
+        existed ? before.permissions()
+                : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
     fs::permissions(path, perms, ec);
 }
 

@@ -91,8 +91,11 @@ ImportCounts merge_import_text(std::vector<DrawRecord> &draws, std::string_view 
         size_t end = start;
         while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
         switch (read_import_line(std::string_view(text).substr(start, end - start), rec)) {
-        case LineKind::Empty: break;
-        case LineKind::Invalid: ++counts.invalid; break;
+        case LineKind::Empty:
+            break;
+        case LineKind::Invalid:
+            ++counts.invalid;
+            break;
         case LineKind::Draw: {
             auto it = by_date.find(rec.date);
             if (it != by_date.end()) {

@@ -33,7 +33,10 @@ RecordsUpdateOutcome worker_one(const std::string &game) {
 }
 
 RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
-    : QDialog(app.root), app_(app), game_(game), file_(get_game_filename(game)),
+    : QDialog(app.root),
+      app_(app),
+      game_(game),
+      file_(get_game_filename(game)),
       is_admin_(app.current_role == "admin") {
     setObjectName("records_window");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -96,13 +99,13 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(8);
-    const QString plain_style = QStringLiteral(
-                                    "QPushButton { background: %1; color: %2; border: 1px solid #c8d2dc; "
-                                    "padding: 6px 14px; }"
-                                    "QPushButton:hover { background: %3; }"
-                                    "QPushButton:pressed { background: %3; color: %4; }")
-                                    .arg(app.color("button"), app.color("text"), app.color("button_hover"),
-                                         app.color("title"));
+    const QString plain_style =
+        QStringLiteral(
+            "QPushButton { background: %1; color: %2; border: 1px solid #c8d2dc; "
+            "padding: 6px 14px; }"
+            "QPushButton:hover { background: %3; }"
+            "QPushButton:pressed { background: %3; color: %4; }")
+            .arg(app.color("button"), app.color("text"), app.color("button_hover"), app.color("title"));
     auto add_button = [&](const QString &text, bool bold, const QString &style) {
         auto *b = new QPushButton(text, this);
         b->setFont(helvetica(11, bold));
@@ -160,9 +163,8 @@ void RecordsWindow::reload_draws() {
 void RecordsWindow::apply_filter() { populate(ss(filter_->text())); }
 
 void RecordsWindow::export_csv() {
-    const QString path =
-        app_.dialogs.save_file(QStringLiteral("Exportar registres a CSV"), qs(EXPORTS_DIR().string()),
-                               qs(records_csv_file_name(game_)), QStringLiteral("CSV (*.csv)"), this);
+    const QString path = app_.dialogs.save_file(QStringLiteral("Exportar registres a CSV"), qs(EXPORTS_DIR().string()),
+                                                qs(records_csv_file_name(game_)), QStringLiteral("CSV (*.csv)"), this);
     if (path.isEmpty()) return;
     const std::string target = with_default_extension(ss(path), ".csv");
     try {

@@ -1,13 +1,13 @@
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QStyle>
-#include <QTimer>
 #include <QTableWidget>
-#include <gtest/gtest.h>
+#include <QTimer>
 
-#include "accounts/account_store.h"
 #include "accounts/account_screens.h"
+#include "accounts/account_store.h"
 #include "shell/dialogs.h"
 #include "store/data_dir.h"
 #include "support/gui_support.h"
@@ -439,8 +439,8 @@ TEST(MaskedFields, EveryPasswordFieldShowsStars) {
             else
                 dialog->reject();
         });
-        const auto answer =
-            real.ask_text(QStringLiteral("Canviar contrasenya"), QStringLiteral("Nova contrasenya per a X:"), true, h.root);
+        const auto answer = real.ask_text(QStringLiteral("Canviar contrasenya"),
+                                          QStringLiteral("Nova contrasenya per a X:"), true, h.root);
         EXPECT_EQ(echo, QLineEdit::Password);
         EXPECT_EQ(mask, QChar('*'));
         if (accept)

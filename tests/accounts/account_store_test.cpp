@@ -55,13 +55,13 @@ TEST(Pbkdf2, DamagedRecordsNeverMatchAndNeverThrow) {
     std::string upper = hash;
     for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const Account cases[] = {
-        {"x", "user", salt, upper},                       // compared as text
-        {"x", "user", "zz" + salt.substr(2), hash},       // salt not hex
-        {"x", "user", salt.substr(1), hash},              // odd length
-        {"x", "user", "", hash},                          // missing salt
-        {"x", "user", salt, ""},                          // missing hash
-        {"x", "user", salt, hash.substr(0, 62) + "é"},    // non-ASCII hash
-        {"x", "user", salt, hash.substr(0, 63)},          // shorter hash
+        {"x", "user", salt, upper},                     // compared as text
+        {"x", "user", "zz" + salt.substr(2), hash},     // salt not hex
+        {"x", "user", salt.substr(1), hash},            // odd length
+        {"x", "user", "", hash},                        // missing salt
+        {"x", "user", salt, ""},                        // missing hash
+        {"x", "user", salt, hash.substr(0, 62) + "é"},  // non-ASCII hash
+        {"x", "user", salt, hash.substr(0, 63)},        // shorter hash
     };
     for (const Account &a : cases) EXPECT_FALSE(verify_account_password(a, "abcd")) << a.salt << " " << a.password_hash;
 }
@@ -227,7 +227,8 @@ TEST(ChangeAccountPassword, RehashesSavesAndRefusesShortPasswords) {
     TempBaseDir base;
     std::vector<Account> list = three_accounts();
     const Account before = *find_account(list, "pau");
-    EXPECT_EQ(outcome_of([&] { change_account_password(list, "Pau", "abc"); }), std::string("rule: ") + SHORT_PASSWORD_TEXT);
+    EXPECT_EQ(outcome_of([&] { change_account_password(list, "Pau", "abc"); }),
+              std::string("rule: ") + SHORT_PASSWORD_TEXT);
     EXPECT_EQ(find_account(list, "Pau")->password_hash, before.password_hash);
 
     ASSERT_TRUE(change_account_password(list, "PAU", "nova clau"));

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -5,7 +6,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
 #include "analysis/analysis_report.h"
@@ -117,8 +117,7 @@ TEST_F(AnalysisScreen, BlanksAroundTheWindowAreAccepted) {
     EXPECT_EQ(h.app->last_analysis->game, "Bonoloto");
     EXPECT_EQ(h.app->last_analysis_signature, data_signature(draws));
     EXPECT_EQ(h.status_text().toStdString(), "Anàlisi feta a Bonoloto sobre els últims 7 sorteigs");
-    EXPECT_EQ(summary()->toPlainText().toStdString(),
-              analysis_summary_text(calculate_analysis(draws, "Bonoloto", 7)));
+    EXPECT_EQ(summary()->toPlainText().toStdString(), analysis_summary_text(calculate_analysis(draws, "Bonoloto", 7)));
     EXPECT_TRUE(summary()->isReadOnly());
     const auto rows = analysis_table_rows(*h.app->last_analysis);
     ASSERT_EQ(table()->rowCount(), 49);

@@ -16,9 +16,7 @@ std::vector<int> range(int from, int to) {
     return v;
 }
 
-std::string day(int i) {
-    return (i < 9 ? "0" : "") + std::to_string(i + 1) + "/01/2024";
-}
+std::string day(int i) { return (i < 9 ? "0" : "") + std::to_string(i + 1) + "/01/2024"; }
 
 std::vector<DrawRecord> history(const std::vector<std::vector<int>> &numbers) {
     std::vector<DrawRecord> out;

@@ -13,7 +13,7 @@ TEST(ComboFeatures, WorkedCombinations) {
     };
     const Case cases[] = {
         {{5, 12, 23, 31, 38, 44}, 3, 3, 153, 2, 1, 0, true, 4.781},
-        {{3, 4, 13, 23, 33, 40}, 4, 4, 116, 2, 4, 1, false, 1.4008},   // four endings in 3
+        {{3, 4, 13, 23, 33, 40}, 4, 4, 116, 2, 4, 1, false, 1.4008},    // four endings in 3
         {{10, 20, 30, 40, 41, 42}, 1, 2, 183, 2, 4, 2, false, 1.0183},  // only one odd
         {{1, 2, 3, 4, 5, 6}, 3, 6, 21, 6, 1, 5, false, 0.0611},
     };
@@ -102,10 +102,10 @@ TEST(ComboFeatures, ScoreBaseFromTheMap) {
     };
     const Case cases[] = {
         {std::nullopt, 4.781},
-        {std::map<int, double>{}, 4.781},           // empty map: no base
-        {ones, 10.781},                             // 6.0 + 4.781
-        {std::map<int, double>{{5, 2.5}}, 12.281},  // missing numbers count 1.0
-        {std::map<int, double>{{5, -0.35}}, 9.431}, // negative scores are used as they are
+        {std::map<int, double>{}, 4.781},            // empty map: no base
+        {ones, 10.781},                              // 6.0 + 4.781
+        {std::map<int, double>{{5, 2.5}}, 12.281},   // missing numbers count 1.0
+        {std::map<int, double>{{5, -0.35}}, 9.431},  // negative scores are used as they are
     };
     for (const auto &c : cases) EXPECT_EQ(combo_strategy_score(combo, c.map), c.score);
     EXPECT_EQ(combo_strategy_score(combo, &ones), 10.781);

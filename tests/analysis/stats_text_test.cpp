@@ -34,28 +34,34 @@ TEST(StatsText, SingleDrawHistory) {
     const std::string text = build_stats_text({{"01/03/2025", {1, 2, 3, 4, 5, 6}}}, "Bonoloto");
     std::string freq;
     for (int n = 1; n <= 6; ++n) freq += "  0" + std::to_string(n) + " -> 1 vegades\n";
-    const std::string expected = "JOC: Bonoloto\n"
-                                 "TOTAL DE SORTEIGS: 1\n"
-                                 "PRIMER SORTEIG GUARDAT: 01/03/2025   01 02 03 04 05 06\n"
-                                 "ÚLTIM SORTEIG GUARDAT:  01/03/2025   01 02 03 04 05 06\n"
-                                 "SUMA MITJANA DELS 6 NÚMEROS: 21.00\n"
-                                 "\n"
-                                 "12 MÉS FREQÜENTS EN TOT L'HISTORIAL:\n" +
-                                 freq +
-                                 "\n"
-                                 "12 MENYS FREQÜENTS EN TOT L'HISTORIAL:\n" +
-                                 freq +
-                                 "\n"
-                                 "NÚMEROS MAI SORTITS EN ELS REGISTRES GUARDATS:\n"
-                                 "  " + range_text(7, 49) + "\n"
-                                 "\n"
-                                 "ANÀLISI RECENT (finestra fins a 20 sorteigs):\n"
-                                 "  Sortits:   01 02 03 04 05 06\n"
-                                 "  Repetits:  Cap\n"
-                                 "  No sortits: " + range_text(7, 49) + "\n"
-                                 "  Calents:   01 02 03 04 05 06\n"
-                                 "  Freds:     01 02 03 04 05 06\n"
-                                 "  Vençuts:   " + range_text(7, 18) + "\n";
+    const std::string expected =
+        "JOC: Bonoloto\n"
+        "TOTAL DE SORTEIGS: 1\n"
+        "PRIMER SORTEIG GUARDAT: 01/03/2025   01 02 03 04 05 06\n"
+        "ÚLTIM SORTEIG GUARDAT:  01/03/2025   01 02 03 04 05 06\n"
+        "SUMA MITJANA DELS 6 NÚMEROS: 21.00\n"
+        "\n"
+        "12 MÉS FREQÜENTS EN TOT L'HISTORIAL:\n" +
+        freq +
+        "\n"
+        "12 MENYS FREQÜENTS EN TOT L'HISTORIAL:\n" +
+        freq +
+        "\n"
+        "NÚMEROS MAI SORTITS EN ELS REGISTRES GUARDATS:\n"
+        "  " +
+        range_text(7, 49) +
+        "\n"
+        "\n"
+        "ANÀLISI RECENT (finestra fins a 20 sorteigs):\n"
+        "  Sortits:   01 02 03 04 05 06\n"
+        "  Repetits:  Cap\n"
+        "  No sortits: " +
+        range_text(7, 49) +
+        "\n"
+        "  Calents:   01 02 03 04 05 06\n"
+        "  Freds:     01 02 03 04 05 06\n"
+        "  Vençuts:   " +
+        range_text(7, 18) + "\n";
     EXPECT_EQ(text, expected);
 }
 
@@ -64,7 +70,8 @@ TEST(StatsText, MeanHasTwoDecimalsRoundedHalfToEven) {
         std::vector<DrawRecord> draws;
         for (int i = 0; i < 7; ++i) draws.push_back({date_of(i), {10, 20, 25, 30, 31, 34}});  // sum 150
         draws.push_back({date_of(7), {10, 20, 25, 30, 31, last}});
-        EXPECT_EQ(lines_of(build_stats_text(draws, "Primitiva"))[4], std::string("SUMA MITJANA DELS 6 NÚMEROS: ") + mean);
+        EXPECT_EQ(lines_of(build_stats_text(draws, "Primitiva"))[4],
+                  std::string("SUMA MITJANA DELS 6 NÚMEROS: ") + mean);
     }
 }
 

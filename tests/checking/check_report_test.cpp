@@ -60,18 +60,48 @@ TEST(CheckReport, WorkedExamples) {
         const char *detail, *refund_line;
     };
     const Case cases[] = {
-        {"Bonoloto", {3, 12, 18, 24, 37, 46}, "46", "", "",
-         "01. 03 12 18 24 37 46 -> 5 +C  | 2a categoria: 5 + complementari", "Reintegrament: no comprovat"},
-        {"Bonoloto", {3, 12, 18, 24, 37, 46}, "1", "", "",
-         "01. 03 12 18 24 37 46 -> 5  | 3a categoria: 5 encerts", "Reintegrament: no comprovat"},
-        {"Bonoloto", {3, 12, 18, 24, 40, 46}, "46", "2", "3",
-         "01. 03 12 18 24 40 46 -> 4  | 4a categoria: 4 encerts", "Reintegrament: no encertat"},
-        {"Primitiva", {3, 12, 18, 24, 37, 45}, "", "7", "7",
-         "01. 03 12 18 24 37 45 -> 6  | ESPECIAL: 6 + reintegrament", "Reintegrament: ENCERTAT"},
-        {"Bonoloto", {3, 12, 18, 24, 37, 45}, "", "7", "7",
-         "01. 03 12 18 24 37 45 -> 6  | 1a categoria: 6 encerts", "Reintegrament: ENCERTAT"},
-        {"Primitiva", {3, 12, 18, 24, 37, 45}, "", "", "7",
-         "01. 03 12 18 24 37 45 -> 6  | 1a categoria: 6 encerts", "Reintegrament: no comprovat"},
+        {"Bonoloto",
+         {3, 12, 18, 24, 37, 46},
+         "46",
+         "",
+         "",
+         "01. 03 12 18 24 37 46 -> 5 +C  | 2a categoria: 5 + complementari",
+         "Reintegrament: no comprovat"},
+        {"Bonoloto",
+         {3, 12, 18, 24, 37, 46},
+         "1",
+         "",
+         "",
+         "01. 03 12 18 24 37 46 -> 5  | 3a categoria: 5 encerts",
+         "Reintegrament: no comprovat"},
+        {"Bonoloto",
+         {3, 12, 18, 24, 40, 46},
+         "46",
+         "2",
+         "3",
+         "01. 03 12 18 24 40 46 -> 4  | 4a categoria: 4 encerts",
+         "Reintegrament: no encertat"},
+        {"Primitiva",
+         {3, 12, 18, 24, 37, 45},
+         "",
+         "7",
+         "7",
+         "01. 03 12 18 24 37 45 -> 6  | ESPECIAL: 6 + reintegrament",
+         "Reintegrament: ENCERTAT"},
+        {"Bonoloto",
+         {3, 12, 18, 24, 37, 45},
+         "",
+         "7",
+         "7",
+         "01. 03 12 18 24 37 45 -> 6  | 1a categoria: 6 encerts",
+         "Reintegrament: ENCERTAT"},
+        {"Primitiva",
+         {3, 12, 18, 24, 37, 45},
+         "",
+         "",
+         "7",
+         "01. 03 12 18 24 37 45 -> 6  | 1a categoria: 6 encerts",
+         "Reintegrament: no comprovat"},
     };
     for (const auto &c : cases) {
         const CheckNumbers n = read_check_numbers("3 12 18 24 37 45", c.complement, c.draw_digit, c.player_digit);
@@ -183,8 +213,8 @@ TEST(CheckReport, FieldsAreTrimmedAndReadLeniently) {
 TEST(PlayLabels, DateCountAndSource) {
     Json no_source = play({{1, 2, 3, 4, 5, 6}}, "01/01/2025 09:00", std::nullopt);
     Json empty_source = play({}, "02/01/2025 09:00", "");
-    Json no_date = Json::object({{"combos", Json::array({Json::array({1, 2, 3, 4, 5, 6})})},
-                                 {"meta", Json::object({{"source", "vençuts"}})}});
+    Json no_date = Json::object(
+        {{"combos", Json::array({Json::array({1, 2, 3, 4, 5, 6})})}, {"meta", Json::object({{"source", "vençuts"}})}});
     const std::vector<Json> plays = {play({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}), no_source, empty_source,
                                      no_date, Json::array()};
     const std::vector<std::string> expected = {

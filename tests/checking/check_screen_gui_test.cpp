@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <gtest/gtest.h>
 
 #include "checking/check_report.h"
 #include "checking/history_check.h"
@@ -58,7 +58,8 @@ TEST(CheckScreen, ChecksTheChosenPlayOfTheChosenGame) {
     EXPECT_TRUE(s.h.dialogs->messages().empty());
     const CheckNumbers n = read_check_numbers("3 12 18 24 37 45", "46", "", "");
     EXPECT_EQ(s.report()->toPlainText().toStdString(), build_check_report("Bonoloto", bonoloto[0], n));
-    EXPECT_EQ(s.h.status_text().toStdString(), "Comprovada jugada de Bonoloto: " + bonoloto[0]["date"].get<std::string>());
+    EXPECT_EQ(s.h.status_text().toStdString(),
+              "Comprovada jugada de Bonoloto: " + bonoloto[0]["date"].get<std::string>());
 
     // The older play, by Enter in a field.
     s.plays()->setCurrentIndex(1);

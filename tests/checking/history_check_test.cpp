@@ -43,8 +43,8 @@ const char *HISTORY =
 TEST(HistoryCheck, EveryCountOfASmallHistory) {
     TempDir dir;
     write_text(dir / "bonoloto.txt", HISTORY);
-    const auto out = run_history_check("Bonoloto", {play({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}})}, 0,
-                                       dir / "bonoloto.txt");
+    const auto out =
+        run_history_check("Bonoloto", {play({{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}})}, 0, dir / "bonoloto.txt");
     EXPECT_EQ(out.report,
               "JOC: Bonoloto\n"
               "Jugada: 14/03/2025 21:05\n"
@@ -74,8 +74,12 @@ TEST(HistoryCheck, InvalidColumnsAreNamedAndLeftOutOfTheCounts) {
     const std::vector<DrawRecord> draws = {{"01/02/2025", {1, 2, 3, 10, 11, 12}},
                                            {"03/02/2025", {20, 21, 22, 23, 24, 25}}};
     // No date, no metadata; only the first and the last column are six distinct numbers 1..49.
-    const Json p = play({{6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5}, {1, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5},
-                         {1, 2, 3, 4, 5, 50}, {10, 11, 12, 13, 14, 15}},
+    const Json p = play({{6, 5, 4, 3, 2, 1},
+                         {1, 2, 3, 4, 5},
+                         {1, 1, 2, 3, 4, 5},
+                         {0, 1, 2, 3, 4, 5},
+                         {1, 2, 3, 4, 5, 50},
+                         {10, 11, 12, 13, 14, 15}},
                         std::nullopt, std::nullopt);
     EXPECT_EQ(build_history_report("Primitiva", p, draws),
               "JOC: Primitiva\n"

@@ -36,7 +36,9 @@ TEST(Lanczos, KernelValues) {
 }
 
 TEST(Lanczos, SameSizeIsAnExactCopy) {
-    RgbImage src = make(17, 9, [](int x, int y) { return std::array<int, 3>{x * 13 % 256, y * 29 % 256, (x * y) % 256}; });
+    RgbImage src = make(17, 9, [](int x, int y) {
+        return std::array<int, 3>{x * 13 % 256, y * 29 % 256, (x * y) % 256};
+    });
     RgbImage out = lanczos_resize(src, 17, 9);
     EXPECT_EQ(out.pixels, src.pixels);
 }

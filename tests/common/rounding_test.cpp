@@ -39,8 +39,7 @@ TEST(RoundHalfEven, UsesTheExactValueNotTheScaledProduct) {
         {1.91428571428, 4, 1.9143},
         {1234.5678, 2, 1234.57},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(round_half_even(c.x, c.decimals), c.expected) << c.x << " at " << c.decimals;
+    for (const auto &c : cases) EXPECT_EQ(round_half_even(c.x, c.decimals), c.expected) << c.x << " at " << c.decimals;
 }
 
 TEST(RoundHalfEven, DiffersFromNaiveRoundingWhereItMatters) {
@@ -66,8 +65,19 @@ TEST(FormatFixed, ExactDecimalsWithTheSameRounding) {
 
 // The quick path and the exact path must agree everywhere, signs of zero included.
 TEST(RoundHalfEven, AgreesWithTheExactDecimalText) {
-    const double samples[] = {-0.0004, -0.0005, -0.35, 0.05000000000000004, 4.133333333333333, 1.0005, 2.0000005,
-                              123456.78949999, 5.8, -3.14159, 9.99951, 1e9 + 0.0004, 0.0};
+    const double samples[] = {-0.0004,
+                              -0.0005,
+                              -0.35,
+                              0.05000000000000004,
+                              4.133333333333333,
+                              1.0005,
+                              2.0000005,
+                              123456.78949999,
+                              5.8,
+                              -3.14159,
+                              9.99951,
+                              1e9 + 0.0004,
+                              0.0};
     for (double x : samples)
         for (int d : {0, 2, 3, 4}) {
             const double expected = std::strtod(format_fixed(x, d).c_str(), nullptr);

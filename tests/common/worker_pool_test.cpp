@@ -42,9 +42,9 @@ TEST(CompletionPool, AThrowingCompletionStopsTheRunAfterTheWorkersEnd) {
         --running;
         return 1;
     });
-    EXPECT_THROW(CompletionPool<int>::run(jobs, 3,
-                                          [](CompletionPool<int>::Outcome &) { throw std::runtime_error("stop"); }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        CompletionPool<int>::run(jobs, 3, [](CompletionPool<int>::Outcome &) { throw std::runtime_error("stop"); }),
+        std::runtime_error);
     // No worker is left running once run() has returned.
     EXPECT_EQ(running.load(), 0);
 }

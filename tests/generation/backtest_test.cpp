@@ -168,15 +168,16 @@ TEST(Backtest, TinyNegativeDeltaAndOnlyTheLastEightExamples) {
         if (l.find("   caixa=43") != std::string::npos) examples.push_back(l);
     ASSERT_EQ(examples.size(), 8u);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(examples[k].substr(2, 10), date_of(76 + k)) << examples[k];
-    EXPECT_EQ(examples.back(), "  " + date_of(83) + ": 6 bons -> " + format_numbers(draws.back().numbers) + "   caixa=43");
+    EXPECT_EQ(examples.back(),
+              "  " + date_of(83) + ": 6 bons -> " + format_numbers(draws.back().numbers) + "   caixa=43");
 }
 
 TEST(Backtest, VerdictThresholdOnBothSides) {
     const std::string none = "SENSE SENYAL CLAR: el resultat és molt semblant al que tocaria per atzar.";
     const std::string pos = "SENYAL POSITIU A VIGILAR: supera l'atzar en aquesta mostra, però cal més historial.";
     const std::string neg = "SENYAL NEGATIU: en aquesta mostra queda per sota de l'atzar.";
-    const std::pair<double, std::string> cases[] = {
-        {0.12, pos}, {-0.12, neg}, {0.1199, none}, {-0.1199, none}, {-0.0001, none}, {0.0, none}, {1.5, pos}};
+    const std::pair<double, std::string> cases[] = {{0.12, pos},     {-0.12, neg}, {0.1199, none}, {-0.1199, none},
+                                                    {-0.0001, none}, {0.0, none},  {1.5, pos}};
     for (const auto &[delta, verdict] : cases) EXPECT_EQ(_backtest_verdict(delta), verdict) << delta;
 }
 

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "generation/backtest.h"
 #include "store/history.h"
@@ -60,8 +60,7 @@ TEST(BacktestWindow, OpensReadsCopiesAndCloses) {
     auto *text = w->findChild<QPlainTextEdit *>("ombrel_backtest_text");
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->isReadOnly());
-    const std::string expected =
-        build_ombrel_backtest_report(load_draws(PRIMITIVA_FILE()), "Primitiva", {4, 5, 6, 8});
+    const std::string expected = build_ombrel_backtest_report(load_draws(PRIMITIVA_FILE()), "Primitiva", {4, 5, 6, 8});
     EXPECT_EQ(text->toPlainText().toStdString(), expected);
     EXPECT_EQ(g.h.status_text().toStdString(), "Prova Sorvenc oberta de Primitiva");
 

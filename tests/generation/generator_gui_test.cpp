@@ -19,8 +19,8 @@ using Combo = std::vector<int>;
 
 // Ten draws; the last five share no number and the ten hold all 49.
 const std::vector<Combo> TEN = {
-    {2, 9, 16, 23, 33, 43},   {4, 11, 18, 27, 35, 46},  {7, 14, 21, 30, 38, 48},  {34, 36, 37, 39, 40, 41},
-    {20, 42, 44, 45, 47, 49}, {1, 10, 19, 26, 34, 42},  {3, 12, 20, 28, 36, 44},  {5, 13, 22, 29, 37, 45},
+    {2, 9, 16, 23, 33, 43},   {4, 11, 18, 27, 35, 46}, {7, 14, 21, 30, 38, 48}, {34, 36, 37, 39, 40, 41},
+    {20, 42, 44, 45, 47, 49}, {1, 10, 19, 26, 34, 42}, {3, 12, 20, 28, 36, 44}, {5, 13, 22, 29, 37, 45},
     {6, 15, 24, 31, 39, 47},  {8, 17, 25, 32, 41, 49},
 };
 
@@ -200,7 +200,8 @@ TEST(GeneratorScreen, SaveFailureIsReported) {
     EXPECT_EQ(s.results().substr(0, 14), "Joc: Bonoloto\n");
     auto errors = s.dialogs->of_kind("error");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text.rfind("Les combinacions s'han generat, però no s'han pogut guardar com a jugada: ", 0), 0u);
+    EXPECT_EQ(errors[0].text.rfind("Les combinacions s'han generat, però no s'han pogut guardar com a jugada: ", 0),
+              0u);
 }
 
 TEST(GeneratorScreen, EscapeGoesBack) {

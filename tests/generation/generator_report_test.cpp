@@ -42,8 +42,8 @@ void write_history(const std::string &game, const std::vector<Combo> &numbers) {
 // Ten draws. The last five share no number and leave out the spread box
 // BOX; the ten together hold all 49 numbers.
 const std::vector<Combo> TEN = {
-    {2, 9, 16, 23, 33, 43},   {4, 11, 18, 27, 35, 46},  {7, 14, 21, 30, 38, 48},  {34, 36, 37, 39, 40, 41},
-    {20, 42, 44, 45, 47, 49}, {1, 10, 19, 26, 34, 42},  {3, 12, 20, 28, 36, 44},  {5, 13, 22, 29, 37, 45},
+    {2, 9, 16, 23, 33, 43},   {4, 11, 18, 27, 35, 46}, {7, 14, 21, 30, 38, 48}, {34, 36, 37, 39, 40, 41},
+    {20, 42, 44, 45, 47, 49}, {1, 10, 19, 26, 34, 42}, {3, 12, 20, 28, 36, 44}, {5, 13, 22, 29, 37, 45},
     {6, 15, 24, 31, 39, 47},  {8, 17, 25, 32, 41, 49},
 };
 const std::string BOX = "02 04 07 09 11 14 16 18 21 23 27 30 33 35 38 40 43 46 48";
@@ -161,7 +161,8 @@ TEST(GeneratorRun, CountIsCheckedFirst) {
     GeneratorChoices ok;
     ok.count_text = " +07 ";
     EXPECT_EQ(error_of([&] { run_generation(ok, cache.ref()); }), "No hi ha sorteigs guardats de Bonoloto.");
-    EXPECT_EQ(generator_pool_preview(ok, cache.ref()), "No es pot calcular encara: No hi ha sorteigs guardats de Bonoloto.");
+    EXPECT_EQ(generator_pool_preview(ok, cache.ref()),
+              "No es pot calcular encara: No hi ha sorteigs guardats de Bonoloto.");
 }
 
 TEST(GeneratorRun, SorvencWindowMessages) {

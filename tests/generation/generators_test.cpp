@@ -235,8 +235,9 @@ TEST(StrategyGenerator, SixFixedGiveThatColumnOrFail) {
     EXPECT_EQ(cols, (std::vector<Combo>{{5, 12, 23, 31, 38, 44}}));
     const ComboSet avoid = ComboSet::of(std::set<Combo>{{5, 12, 23, 31, 38, 44}});
     const std::string none = "No s'han pogut generar combinacions equilibrades amb aquests criteris.";
-    EXPECT_EQ(error_of([&] { generate_strategy_combos(range(1, 49), 20, {5, 12, 23, 31, 38, 44}, nullptr, {},
-                                                        12000, &avoid); }),
+    EXPECT_EQ(error_of([&] {
+                  generate_strategy_combos(range(1, 49), 20, {5, 12, 23, 31, 38, 44}, nullptr, {}, 12000, &avoid);
+              }),
               none);
     EXPECT_EQ(error_of([&] { generate_strategy_combos(range(1, 49), 20, {3, 4, 13, 23, 33, 40}); }), none);
 }
@@ -258,8 +259,7 @@ TEST(StrategyGenerator, FailureOrder) {
         // Six low numbers only: never balanced.
         {range(1, 6), {}, "No s'han pogut generar combinacions equilibrades amb aquests criteris."},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(error_of([&] { generate_strategy_combos(c.pool, 10, c.fixed); }), c.message);
+    for (const auto &c : cases) EXPECT_EQ(error_of([&] { generate_strategy_combos(c.pool, 10, c.fixed); }), c.message);
 }
 
 TEST(StrategyGenerator, AvoidSetHonouredEvenWhenCandidatesRunShort) {

@@ -72,7 +72,9 @@ TEST_F(DailySyncTest, RunsWhenTheStateIsOldMissingOrBroken) {
 
 TEST_F(DailySyncTest, TwoAddedWhilePrimitivaFails) {
     history("Bonoloto", 2);  // no Primitiva history
-    for (int back : {0, 1}) days.set(selae_slug(days_before(today, back)), 200, day_page("5 - 15 - 25 - 35 - 45 - 4" + std::to_string(back)));
+    for (int back : {0, 1})
+        days.set(selae_slug(days_before(today, back)), 200,
+                 day_page("5 - 15 - 25 - 35 - 45 - 4" + std::to_string(back)));
     h.app->last_analysis_signature = DataSignature{1, "01/01/2025", {1, 2, 3, 4, 5, 6}};
     std::optional<std::vector<UpdateResult>> got;
     h.app->start_daily_auto_sync(false, [&](const std::vector<UpdateResult> &r) { got = r; });

@@ -126,7 +126,8 @@ TEST(AutoSyncText, StatusTexts) {
         return o;
     };
     const std::string retry = "No s'ha pogut completar l'actualització automàtica; es tornarà a provar";
-    EXPECT_EQ(auto_sync_status_text(outcome({1, 3}, true, true)), "Historial actualitzat automàticament: 4 sorteigs nous");
+    EXPECT_EQ(auto_sync_status_text(outcome({1, 3}, true, true)),
+              "Historial actualitzat automàticament: 4 sorteigs nous");
     EXPECT_EQ(auto_sync_status_text(outcome({0, 0}, true, false)), "Historial SELAE al dia");
     EXPECT_EQ(auto_sync_status_text(outcome({0, 0}, true, true)), retry);  // days failed
     EXPECT_EQ(auto_sync_status_text(outcome({0}, false, true)), retry);    // a game failed

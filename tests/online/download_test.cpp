@@ -65,9 +65,12 @@ TEST(Download, DecodesByTheDeclaredCharset) {
         {"/latin1-quoted", "text/html; Charset=\"iso-8859-1\"", latin1, "Combinación ganadora: año"},
         {"/windows-1252", "text/html;charset=windows-1252", "\x80 5", "€ 5"},
         // An unknown name reads as UTF-8; the Latin-1 bytes are broken there.
-        {"/unknown", "text/html; charset=x-no-such-charset", latin1,
-         "Combinaci\xef\xbf\xbdn ganadora: a\xef\xbf\xbdo"},
-        {"/broken-utf8", "text/html; charset=utf-8", "a\xff" "b\xc3", "a\xef\xbf\xbd" "b\xef\xbf\xbd"},
+        {"/unknown", "text/html; charset=x-no-such-charset", latin1, "Combinaci\xef\xbf\xbdn ganadora: a\xef\xbf\xbdo"},
+        {"/broken-utf8", "text/html; charset=utf-8",
+         "a\xff"
+         "b\xc3",
+         "a\xef\xbf\xbd"
+         "b\xef\xbf\xbd"},
         {"/empty", "text/html", "", ""},
     };
     for (const auto &c : cases) {
@@ -108,12 +111,10 @@ TEST(Download, FollowsRedirectsToHttpOnly) {
     srv.server.Get("/new", [](const httplib::Request &, httplib::Response &res) {
         res.set_content("nou", "text/html; charset=utf-8");
     });
-    srv.server.Get("/to-file", [](const httplib::Request &, httplib::Response &res) {
-        res.set_redirect("file:///etc/passwd");
-    });
-    srv.server.Get("/to-ftp", [](const httplib::Request &, httplib::Response &res) {
-        res.set_redirect("ftp://127.0.0.1/x");
-    });
+    srv.server.Get("/to-file",
+                   [](const httplib::Request &, httplib::Response &res) { res.set_redirect("file:///etc/passwd"); });
+    srv.server.Get("/to-ftp",
+                   [](const httplib::Request &, httplib::Response &res) { res.set_redirect("ftp://127.0.0.1/x"); });
     EXPECT_EQ(_download_public_page(srv.base() + "/old"), "nou");
     for (const char *path : {"/to-file", "/to-ftp"}) {
         try {

@@ -27,7 +27,8 @@ struct Shape {
 std::vector<Shape> shapes() {
     return {
         {"script repeated", repeat("<script>", 8 * 1024)},
-        {"one script never closed", "<p>Hola</p><script>x = 1;" + repeat("siguientes números: 1 - 2 > text ", 64 * 1024)},
+        {"one script never closed",
+         "<p>Hola</p><script>x = 1;" + repeat("siguientes números: 1 - 2 > text ", 64 * 1024)},
         {"style repeated", repeat("<style a>", 8 * 1024)},
         {"pools heading repeated", repeat("Los resultados correspondientes son los siguientes: ", 8 * 1024)},
     };
@@ -48,8 +49,10 @@ TEST(HostilePages, EveryReaderFinishesWithItsNotFoundOutcome) {
         }
         // No game's rule matches, so each summary is the page's compacted text.
         const std::string compact = _compact_official_text(s.page);
-        for (const SelaeGame &g : SELAE_PUBLIC_GAMES) EXPECT_EQ(_selae_result_summary(g.name, s.page), compact) << g.name;
-        for (const OnceGame &g : ONCE_HISTORY_GAMES) EXPECT_TRUE(_parse_once_history(g.name, s.page, kMarch).empty()) << g.name;
+        for (const SelaeGame &g : SELAE_PUBLIC_GAMES)
+            EXPECT_EQ(_selae_result_summary(g.name, s.page), compact) << g.name;
+        for (const OnceGame &g : ONCE_HISTORY_GAMES)
+            EXPECT_TRUE(_parse_once_history(g.name, s.page, kMarch).empty()) << g.name;
         EXPECT_FALSE(_parse_once_coupon_detail(s.page, kMarch, "u").has_value());
         EXPECT_TRUE(_extract_selae_history_items(s.page).empty());
     }
@@ -83,8 +86,9 @@ TEST(HostilePages, SearchAnswerWithAPreNeverClosed) {
 
 TEST(HostilePages, PoolsSectionStillFoundOnAWellFormedPage) {
     const std::string signs = "1 X 2 1 1 X 2 2 1 X 1 2 X 1";
-    const std::string page = "<p>Los resultados correspondientes a la jornada son los siguientes: Real Madrid - Betis " +
-                             signs + " Pleno al quince 2 - M Toda la información oficial 1 1 1</p>";
+    const std::string page =
+        "<p>Los resultados correspondientes a la jornada son los siguientes: Real Madrid - Betis " + signs +
+        " Pleno al quince 2 - M Toda la información oficial 1 1 1</p>";
     EXPECT_EQ(_selae_result_summary("La Quiniela", page),
               "1:1 · 2:X · 3:2 · 4:1 · 5:1 · 6:X · 7:2 · 8:2 · 9:1 · 10:X · 11:1 · 12:2 · 13:X · 14:1 · P15:2-M");
 }

@@ -8,9 +8,9 @@
 #include <QTextEdit>
 
 #include "online/official_results.h"
+#include "online/official_results_screen.h"
 #include "online/official_site.h"
 #include "online/official_view.h"
-#include "online/official_results_screen.h"
 #include "support/gui_support.h"
 
 namespace qv {
@@ -109,8 +109,9 @@ TEST(OfficialResultsScreen, AllSelaeGamesInTableOrderWithErrorRows) {
         EXPECT_GT(at, last) << game;
         last = at;
     }
-    EXPECT_TRUE(text.contains("Bonoloto\n====================\n1. 08/03/2025  Números: 04 - 09 - 17 - 23 - 38 - 45 · "
-                              "C: 12 · R: 6\n"));
+    EXPECT_TRUE(
+        text.contains("Bonoloto\n====================\n1. 08/03/2025  Números: 04 - 09 - 17 - 23 - 38 - 45 · "
+                      "C: 12 · R: 6\n"));
     EXPECT_TRUE(text.contains("El Gordo de la Primitiva\n========================\n1. --/--/----  ERROR: HTTP 404"));
     EXPECT_EQ(text.count("ERROR: "), 9);
     EXPECT_EQ(color_at(h, "Euromillones"), "#8fd3e8");
@@ -174,8 +175,9 @@ TEST(OfficialResultsScreen, ServerDownGivesEveryOnceGameItsErrorRow) {
         last = at;
     }
     EXPECT_EQ(text.count("1. --/--/----  ERROR: "), 6);
-    EXPECT_TRUE(text.contains("Cupons ONCE\n====================\n1. --/--/----  ERROR: No s'han pogut llegir els "
-                              "resultats oficials de l'ONCE: "));
+    EXPECT_TRUE(
+        text.contains("Cupons ONCE\n====================\n1. --/--/----  ERROR: No s'han pogut llegir els "
+                      "resultats oficials de l'ONCE: "));
     EXPECT_TRUE(screen(h).export_button->isEnabled());
     EXPECT_TRUE(h.dialogs->messages().empty());
 }

@@ -102,7 +102,8 @@ inline std::string selae_page(const std::string &title, const std::string &main_
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<title>)" + title + R"( | Loterías y Apuestas del Estado</title>
+<title>)" + title +
+           R"( | Loterías y Apuestas del Estado</title>
 <link rel="stylesheet" href="/etc/designs/selae/clientlibs.min.css">
 <style>
   .c-resultado__bola{border-radius:50%;width:2.4rem}
@@ -132,7 +133,8 @@ inline std::string selae_page(const std::string &title, const std::string &main_
   <a class="c-boton" href="/es/compra">Juega ahora</a>
 </header>
 <main id="contenido">
-)" + main_html + R"(
+)" + main_html +
+           R"(
 </main>
 <footer class="c-pie">
   <p>Toda la información oficial de los sorteos se publica en el BOE. Consulte siempre su resguardo.</p>
@@ -151,7 +153,8 @@ inline std::string once_page(const std::string &title, const std::string &main_h
 <html lang="es">
 <head>
 <meta charset="UTF-8">
-<title>)" + title + R"( - JuegosONCE</title>
+<title>)" + title +
+           R"( - JuegosONCE</title>
 <style>.resultado .numero{font-weight:700} .banner::after{content:"Número 99999 Serie 999"}</style>
 <script>var ultimoSorteo = {producto: "Cuponazo", texto: "Número 12345 Serie 678"};</script>
 </head>
@@ -166,7 +169,8 @@ inline std::string once_page(const std::string &title, const std::string &main_h
   </ul></nav>
 </header>
 <div id="contenido" class="historico">
-)" + main_html + R"(
+)" + main_html +
+           R"(
 </div>
 <footer><p>&copy; ONCE. Juega con responsabilidad. Prohibida la venta a menores de edad.</p></footer>
 <script src="/js/juegosonce.min.js"></script>

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,7 +46,8 @@ TEST(OfficialView, LoadOfAllGamesKeepsTableOrderWhateverFinishesFirst) {
     for (size_t i = 0; i < groups.size(); ++i) EXPECT_EQ(groups[i].game, names[i]);
     EXPECT_EQ(groups[0].game, "Euromillones");
     EXPECT_EQ(groups[9].game, "Quíntuple Plus");
-    EXPECT_EQ(groups[8].lines, (std::vector<OfficialResult>{{"--/--/----", "ERROR: HTTP 503: Service Unavailable", ""}}));
+    EXPECT_EQ(groups[8].lines,
+              (std::vector<OfficialResult>{{"--/--/----", "ERROR: HTTP 503: Service Unavailable", ""}}));
     EXPECT_TRUE(groups[7].lines.empty());
 
     const auto once = load_official_groups("ONCE", "TOTS ELS JOCS", fetch);
@@ -65,16 +66,16 @@ TEST(OfficialView, GameListsOfEachSource) {
     EXPECT_EQ(selae[0], "TOTS ELS JOCS");
     EXPECT_EQ(selae[1], "Euromillones");
     EXPECT_EQ(selae[10], "Quíntuple Plus");
-    EXPECT_EQ(official_game_choices("ONCE"),
-              (std::vector<std::string>{"TOTS ELS JOCS", "Cupons ONCE", "Eurojackpot", "Mi día", "Triplex", "Super 11",
-                                        "Dupla"}));
+    EXPECT_EQ(official_game_choices("ONCE"), (std::vector<std::string>{"TOTS ELS JOCS", "Cupons ONCE", "Eurojackpot",
+                                                                       "Mi día", "Triplex", "Super 11", "Dupla"}));
     EXPECT_EQ(official_default_game("SELAE"), "Bonoloto");
     EXPECT_EQ(official_default_game("ONCE"), "Cupons ONCE");
 }
 
 TEST(OfficialView, RenderingGroupsRulesNumbersAndStyles) {
     std::vector<OfficialResult> many;
-    for (int i = 0; i < 9; ++i) many.push_back({"0" + std::to_string(i + 1) + "/03/2025", "línia " + std::to_string(i), ""});
+    for (int i = 0; i < 9; ++i)
+        many.push_back({"0" + std::to_string(i + 1) + "/03/2025", "línia " + std::to_string(i), ""});
     many[1].text = "No s'ha pogut llegir aquest sorteig: HTTP 500";
     const std::vector<OfficialGroup> groups = {
         {"Bonoloto", many},
@@ -112,9 +113,10 @@ TEST(OfficialView, RenderingGroupsRulesNumbersAndStyles) {
 
 TEST(OfficialView, BannerAndFootnoteNameTheSites) {
     EXPECT_EQ(official_banner_subtitle(), "SELAE + JuegosONCE · consulta de resultats, no compra ni envia apostes");
-    EXPECT_EQ(official_footnote(),
-              "Fonts oficials: loteriasyapuestas.es i juegosonce.es. A Mi Día, la data que apareix és la DATA PREMIADA, "
-              "no la data del sorteig.");
+    EXPECT_EQ(
+        official_footnote(),
+        "Fonts oficials: loteriasyapuestas.es i juegosonce.es. A Mi Día, la data que apareix és la DATA PREMIADA, "
+        "no la data del sorteig.");
     EXPECT_EQ(site_domain("http://127.0.0.1:8080"), "127.0.0.1");
     EXPECT_EQ(site_domain("https://localhost:8443"), "localhost");
     EXPECT_EQ(site_domain("https://resultados.example.co.uk"), "example.co.uk");

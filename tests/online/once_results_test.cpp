@@ -40,7 +40,7 @@ TEST(OnceResults, MonthsAndAddresses) {
     EXPECT_EQ(_once_coupon_product_for_date(ymd(2025, 3, 6)).product, "Cupón Diario");  // Thursday
     EXPECT_EQ(_once_coupon_product_for_date(ymd(2025, 3, 7)).page, "resultados-cuponazo");
     EXPECT_EQ(_once_coupon_product_for_date(ymd(2025, 3, 9)).product, "Sueldazo Fin de Semana");  // Sunday
-    EXPECT_EQ(_once_coupon_product_for_date(ymd(2025, 3, 10)).page, "resultados-cupon-diario");  // Monday
+    EXPECT_EQ(_once_coupon_product_for_date(ymd(2025, 3, 10)).page, "resultados-cupon-diario");   // Monday
 }
 
 TEST(OnceResults, InJanuaryTheMonthsBeforeAreOfTheYearBefore) {
@@ -125,7 +125,8 @@ TEST(OnceResults, EurojackpotEarlyInTheMonthTakesThePreviousMonth) {
     auto draw = [](const std::string &weekday, int day, const std::string &month, const std::string &numbers,
                    const std::string &suns) {
         return "<article><h2>Eurojackpot " + weekday + " " + std::to_string(day) + " de " + month +
-               "</h2><p>Números: " + numbers + ". Soles: " + suns + "</p><table><tr><td>5 + 2</td><td>Bote"
+               "</h2><p>Números: " + numbers + ". Soles: " + suns +
+               "</p><table><tr><td>5 + 2</td><td>Bote"
                "</td></tr></table></article>\n";
     };
     // The latest draw shown twice: in the page's highlight and in its list.
@@ -134,8 +135,8 @@ TEST(OnceResults, EurojackpotEarlyInTheMonthTakesThePreviousMonth) {
                                           draw("martes", 4, "marzo", "5, 12, 23, 34, 45", "3, 9")));
     std::string february;
     for (int d : {28, 25, 21, 18, 14, 11, 7, 4})
-        february += draw(d % 7 == 0 ? "viernes" : "martes", d, "febrero",
-                         "1, 2, 3, 4, " + std::to_string(d + 10), std::to_string(d % 12 + 1) + ",12");
+        february += draw(d % 7 == 0 ? "viernes" : "martes", d, "febrero", "1, 2, 3, 4, " + std::to_string(d + 10),
+                         std::to_string(d % 12 + 1) + ",12");
     february += "<p>Eurojackpot martes 30 de febrero. Sorteo sin resultado publicado.</p>";
     site.set("/historico-resultados-eurojackpot-febrero-2025", once_page("Eurojackpot febrero", february));
 
@@ -168,21 +169,24 @@ TEST(OnceResults, MiDiaBlocksWithoutTheLuckyNumberGiveNoLine) {
 
 TEST(OnceResults, TriplexSuper11AndDuplaNumberTexts) {
     const CivilDate march = ymd(2025, 3, 1);
-    const std::string triplex = once_page(
-        "Triplex", "<div>Triplex de la ONCE lunes 3 de marzo, sorteo 1. Números: 4, 0, 7.</div>"
-                   "<div>Triplex de la ONCE lunes 3 de marzo, sorteo 2. Números: 5, 0, 9.</div>"
-                   "<div>Triplex de la ONCE domingo 2 de marzo, sorteo 1. Resultado no disponible.</div>");
-    const std::vector<OfficialResult> t = {{"03/03/2025", "Sorteig 1 · 407", ""}, {"03/03/2025", "Sorteig 2 · 509", ""}};
+    const std::string triplex =
+        once_page("Triplex",
+                  "<div>Triplex de la ONCE lunes 3 de marzo, sorteo 1. Números: 4, 0, 7.</div>"
+                  "<div>Triplex de la ONCE lunes 3 de marzo, sorteo 2. Números: 5, 0, 9.</div>"
+                  "<div>Triplex de la ONCE domingo 2 de marzo, sorteo 1. Resultado no disponible.</div>");
+    const std::vector<OfficialResult> t = {{"03/03/2025", "Sorteig 1 · 407", ""},
+                                           {"03/03/2025", "Sorteig 2 · 509", ""}};
     EXPECT_EQ(_parse_once_history("Triplex", triplex, march), t);
 
-    const std::string super11 = once_page(
-        "Super 11", "<section><h3>Super 11 martes 4 de marzo, sorteo 3.</h3><p>Números: 3, 17, 45, 61, 70.</p>"
-                    "<p>Súper bola: 9</p></section>");
+    const std::string super11 =
+        once_page("Super 11",
+                  "<section><h3>Super 11 martes 4 de marzo, sorteo 3.</h3><p>Números: 3, 17, 45, 61, 70.</p>"
+                  "<p>Súper bola: 9</p></section>");
     EXPECT_EQ(_parse_once_history("Super 11", super11, march),
               (std::vector<OfficialResult>{{"04/03/2025", "Sorteig 3 · 03 17 45 61 70", ""}}));
 
-    const std::string dupla = once_page(
-        "Dupla", "<p>Dupla de la ONCE viernes 7 de marzo, sorteo 1. Números: 5, 18, 23, 41, 42, 48.</p>");
+    const std::string dupla =
+        once_page("Dupla", "<p>Dupla de la ONCE viernes 7 de marzo, sorteo 1. Números: 5, 18, 23, 41, 42, 48.</p>");
     EXPECT_EQ(_parse_once_history("Dupla", dupla, march),
               (std::vector<OfficialResult>{{"07/03/2025", "Sorteig 1 · 05 18 23 41 42 48", ""}}));
 }
@@ -195,10 +199,10 @@ TEST(OnceResults, GamesThatGiveNothing) {
     } catch (const AppError &e) {
         EXPECT_STREQ(e.what(), "Joc ONCE no reconegut: Bonoloto");
     }
-    for (const char *path : {"/historico-resultados-triplex-once", "/historico-resultados-triplex-once-febrero-2025",
-                             "/historico-resultados-triplex-once-enero-2025",
-                             "/historico-resultados-triplex-once-diciembre-2024",
-                             "/historico-resultados-triplex-once-noviembre-2024"})
+    for (const char *path :
+         {"/historico-resultados-triplex-once", "/historico-resultados-triplex-once-febrero-2025",
+          "/historico-resultados-triplex-once-enero-2025", "/historico-resultados-triplex-once-diciembre-2024",
+          "/historico-resultados-triplex-once-noviembre-2024"})
         site.set(path, once_page("Triplex", "<p>No hay sorteos este mes.</p>"));
     try {
         fetch_once_recent_public_results("Triplex", 7, ymd(2025, 3, 5));

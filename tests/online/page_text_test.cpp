@@ -33,13 +33,13 @@ TEST(PageText, CharacterReferencesFollowHtml5) {
         {"&amp; &AMP; &eacute;&Ntilde;", "& & \u00e9\u00d1"},
         {"&#233;&#xE9;&#Xe9;", "\u00e9\u00e9\u00e9"},
         {"&nbsp;", "\u00a0"},
-        {"&copy 2025", "\u00a9 2025"},      // legacy name without ";"
-        {"&notit;", "\u00acit;"},            // longest known prefix
+        {"&copy 2025", "\u00a9 2025"},  // legacy name without ";"
+        {"&notit;", "\u00acit;"},       // longest known prefix
         {"&notin;", "\u2209"},
         {"&CounterClockwiseContourIntegral;", "\u2233"},
         {"&NotNestedGreaterGreater;", "\u2aa2\u0338"},  // two code points
         {"&nosuch; & &; &#; &#x;", "&nosuch; & &; &#; &#x;"},
-        {"&#128;&#x96;&#x81;", "\u20ac\u2013\u0081"},   // windows-1252 remap; 0x81 kept
+        {"&#128;&#x96;&#x81;", "\u20ac\u2013\u0081"},  // windows-1252 remap; 0x81 kept
         {"&#0;&#xD800;&#x110000;&#99999999999999999999;", "\ufffd\ufffd\ufffd\ufffd"},
         {"&#65", "A"},
     };

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "online/official_site.h"
 #include "online/official_results.h"
+#include "online/official_site.h"
 #include "support/test_support.h"
 
 namespace qv {
@@ -105,9 +105,10 @@ TEST(SelaeSummary, QuinielaKeepsTheLastFourteenSignsAndThePleno) {
               "1:1 · 2:X · 3:2 · 4:1 · 5:X · 6:1 · 7:2 · 8:X · 9:1 · 10:1 · 11:2 · 12:X · 13:1 · 14:2 · P15:M-2");
 
     // Thirteen signs are not a result: the page is compacted instead.
-    const std::string short_page = selae_page(
-        "La Quiniela", "<p>Los resultados correspondientes a la jornada de La Quiniela son los siguientes: "
-                       "1 X 2 1 X 1 2 X 1 1 2 X 1</p>");
+    const std::string short_page =
+        selae_page("La Quiniela",
+                   "<p>Los resultados correspondientes a la jornada de La Quiniela son los siguientes: "
+                   "1 X 2 1 X 1 2 X 1 1 2 X 1</p>");
     EXPECT_EQ(_selae_result_summary("La Quiniela", short_page).find("1:"), std::string::npos);
 }
 
@@ -146,8 +147,9 @@ TEST(CompactOfficialText, CutsBetweenMarkersAndDropsSitePhrases) {
 TEST(CompactOfficialText, EndMarkerWithinTheFirstTwentyCharactersIsIgnored) {
     // " Categorías " sits at position 20 right after the start: the text runs on
     // to the next marker.
-    const std::string page = "<p>Menú</p><p>Combinación ganadora Categorías de premios 1ª 2ª</p>"
-                             "<p>Escrutinio provisional</p>";
+    const std::string page =
+        "<p>Menú</p><p>Combinación ganadora Categorías de premios 1ª 2ª</p>"
+        "<p>Escrutinio provisional</p>";
     EXPECT_EQ(_compact_official_text(page), "Combinación ganadora Categorías de premios 1ª 2ª");
 }
 

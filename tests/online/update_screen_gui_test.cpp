@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QProgressBar>
-#include <gtest/gtest.h>
 
 #include "common/local_clock.h"
 #include "online/site_settings.h"
@@ -18,7 +18,8 @@ namespace {
 std::vector<std::string> split_lines(const std::string &text) {
     std::vector<std::string> out;
     size_t start = 0;
-    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) out.push_back(text.substr(start, nl - start));
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        out.push_back(text.substr(start, nl - start));
     out.push_back(text.substr(start));
     return out;
 }
@@ -132,8 +133,8 @@ TEST_F(UpdateScreenTest, SevenFailedDaysListSixAndAnEllipsis) {
     ASSERT_TRUE(wait_for_message());
     const auto box = h.dialogs->messages().back();
     EXPECT_EQ(box.kind, "info");
-    const std::string head = "Bonoloto: 0 sorteigs nous · últim guardat " + format_dmy(days_before(today, 8)) +
-                             "\n\nIncidències (7):\n";
+    const std::string head =
+        "Bonoloto: 0 sorteigs nous · últim guardat " + format_dmy(days_before(today, 8)) + "\n\nIncidències (7):\n";
     ASSERT_EQ(box.text.substr(0, head.size()), head);
     const auto lines = split_lines(box.text.substr(head.size()));
     ASSERT_EQ(lines.size(), 7u);

@@ -33,10 +33,10 @@ TEST(UpdateScreenTexts, SuccessBoxListsAtMostSixIncidents) {
     std::vector<std::string> errors;
     for (int i = 1; i <= 7; ++i) errors.push_back("Bonoloto - 0" + std::to_string(i) + "/03/2025: HTTP 500");
     std::vector<std::string> six(errors.begin(), errors.begin() + 6);
-    EXPECT_EQ(update_success_text(summary, six),
-              summary[0] + "\n" + summary[1] + "\n\nIncidències (6):\n" + six[0] + "\n" + six[1] + "\n" + six[2] +
-                  "\n" + six[3] + "\n" + six[4] + "\n" + six[5]);
-    EXPECT_EQ(update_success_text(summary, errors),
-              summary[0] + "\n" + summary[1] + "\n\nIncidències (7):\n" + six[0] + "\n" + six[1] + "\n" + six[2] +
-                  "\n" + six[3] + "\n" + six[4] + "\n" + six[5] + "\n...");
+    EXPECT_EQ(update_success_text(summary, six), summary[0] + "\n" + summary[1] + "\n\nIncidències (6):\n" + six[0] +
+                                                     "\n" + six[1] + "\n" + six[2] + "\n" + six[3] + "\n" + six[4] +
+                                                     "\n" + six[5]);
+    EXPECT_EQ(update_success_text(summary, errors), summary[0] + "\n" + summary[1] + "\n\nIncidències (7):\n" + six[0] +
+                                                        "\n" + six[1] + "\n" + six[2] + "\n" + six[3] + "\n" + six[4] +
+                                                        "\n" + six[5] + "\n...");
 }

@@ -7,12 +7,12 @@
 
 #include "common/error.h"
 #include "download_test_server.h"
-#include "updater_test_pages.h"
 #include "online/site_settings.h"
 #include "online/updater.h"
 #include "store/draw_import.h"
 #include "store/history.h"
 #include "support/test_support.h"
+#include "updater_test_pages.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -69,12 +69,13 @@ TEST(UpdaterPages, ReadsTheWinningNumbers) {
         std::string error;
     } cases[] = {
         {day_page("07 - 01 - 49 - 22 - 15 - 30"), {1, 7, 15, 22, 30, 49}, ""},
-        {day_page("07 – 01 – 49 – 22 – 15 – 30"), {1, 7, 15, 22, 30, 49}, ""},                  // en dashes
-        {day_page("07—01—49—22—15—30"), {1, 7, 15, 22, 30, 49}, ""},                             // em dashes
+        {day_page("07 – 01 – 49 – 22 – 15 – 30"), {1, 7, 15, 22, 30, 49}, ""},                      // en dashes
+        {day_page("07—01—49—22—15—30"), {1, 7, 15, 22, 30, 49}, ""},                                // em dashes
         {day_page("07&nbsp;-&nbsp;01&#160;-\u00a049 - 22 - 15 - 30"), {1, 7, 15, 22, 30, 49}, ""},  // no-break spaces
         {day_page("<span>07</span> - <b>01</b>-<span>49</span> -\n22 - <i>15</i> - 30"), {1, 7, 15, 22, 30, 49}, ""},
         {"<p>COMBINACIÓN GANADORA HA CORRESPONDIDO A LOS SIGUIENTES NÚMEROS: 3 - 9 - 12 - 20 - 31 - 45</p>",
-         {3, 9, 12, 20, 31, 45}, ""},
+         {3, 9, 12, 20, 31, 45},
+         ""},
         // Only the shorter sentence.
         {"<p>Los siguientes numeros : 3-9-12-20-31-45 y complementario 8</p>", {3, 9, 12, 20, 31, 45}, ""},
         {day_page("3 - 3 - 12 - 20 - 31 - 45"), {}, "SELAE ha retornat una combinació que no passa la validació."},
@@ -191,9 +192,10 @@ TEST_F(UpdaterTest, FiveHundredFiftyDaysRunAndOneMoreFails) {
         update_game_from_selae("Bonoloto", {}, today);
         ADD_FAILURE() << "551 days ran";
     } catch (const AppError &e) {
-        EXPECT_STREQ(e.what(),
-                     "Bonoloto: l'historial està massa endarrerit per actualitzar-lo en línia d'una tirada (551 dates). "
-                     "Importa primer un TXT/CSV més recent.");
+        EXPECT_STREQ(
+            e.what(),
+            "Bonoloto: l'historial està massa endarrerit per actualitzar-lo en línia d'una tirada (551 dates). "
+            "Importa primer un TXT/CSV més recent.");
     }
     EXPECT_EQ(srv.request_count(), 550u);
 }
@@ -281,7 +283,8 @@ TEST_F(UpdaterTest, ADayRedirectedToAnotherDaysPageHasNoDraw) {
 }
 
 TEST(UpdaterPages, SameDayAddressesIgnoreSchemeHostQueryAndTrailingSlash) {
-    const std::string asked = "http://127.0.0.1:8080/es/bonoloto/resultados/bonoloto-resultados-del-07-de-marzo-de-2025";
+    const std::string asked =
+        "http://127.0.0.1:8080/es/bonoloto/resultados/bonoloto-resultados-del-07-de-marzo-de-2025";
     struct Case {
         std::string final_url;
         bool same;

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
-#include <gtest/gtest.h>
 
 #include "analysis/stats_text.h"
 #include "common/text.h"

@@ -25,11 +25,11 @@ std::vector<std::string> texts(const std::vector<PdfLine> &lines) {
 }
 
 // A plain body from the top of a continuation page.
-test::PdfContent plain_body(const TempDir &dir, const std::string &body, double font_size = 10,
-                            double line_height = 14, double *end_y = nullptr) {
+test::PdfContent plain_body(const TempDir &dir, const std::string &body, double font_size = 10, double line_height = 14,
+                            double *end_y = nullptr) {
     PdfCanvas c;
-    double y = _draw_pdf_wrapped_text(c, body, c.width(), c.height(), c.height() - 40, 40, 40, 50, "Courier",
-                                      font_size, line_height);
+    double y = _draw_pdf_wrapped_text(c, body, c.width(), c.height(), c.height() - 40, 40, 40, 50, "Courier", font_size,
+                                      line_height);
     if (end_y) *end_y = y;
     c.save(dir / "body.pdf");
     return read_pdf(dir / "body.pdf");
@@ -41,7 +41,9 @@ TEST(PdfText, WinAnsiKeepsItsTypographyAndMarksTheRest) {
     } cases[] = {
         {"Anàlisi ÇÑ ü", "An\xE0lisi \xC7\xD1 \xFC"},
         {"’ “ ” – — … €", "\x92 \x93 \x94 \x96 \x97 \x85 \x80"},
-        {"a\u00A0b", "a\xA0" "b"},
+        {"a\u00A0b",
+         "a\xA0"
+         "b"},
         // One mark per code point outside the set.
         {"⚠️ avís", "?? av\xEDs"},
         {"🇪🇸!", "??!"},

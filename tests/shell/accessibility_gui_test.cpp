@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 
 #include "store/data_dir.h"
 #include "support/gui_support.h"
@@ -30,9 +30,8 @@ std::vector<std::string> unnamed_controls(const std::string &where) {
             // Inner parts of composite widgets (a drop-down's list, a scroll bar) belong to their owner.
             if (w->parentWidget() && qobject_cast<QComboBox *>(w->parentWidget())) continue;
             const QString name = accessible_name(w);
-            const std::string id = where + ": " + w->metaObject()->className() + " '" +
-                                   w->objectName().toStdString() + "' in " +
-                                   (w->parentWidget() ? w->parentWidget()->metaObject()->className() : "-");
+            const std::string id = where + ": " + w->metaObject()->className() + " '" + w->objectName().toStdString() +
+                                   "' in " + (w->parentWidget() ? w->parentWidget()->metaObject()->className() : "-");
             if (name.trimmed().isEmpty()) {
                 out.push_back(id + " has no accessible name");
                 continue;

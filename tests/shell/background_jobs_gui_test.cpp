@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QObject>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <stdexcept>

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <gtest/gtest.h>
 
 #include "accounts/account_store.h"
 #include "shell/exit_screen.h"
@@ -76,9 +76,9 @@ TEST(StartScreen, StoredDataBoxPictureAndStatus) {
     auto *pic = h.find<QLabel>("start_picture");
     ASSERT_TRUE(pic);
     const QImage shown = pic->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage source = QImage(QString::fromStdString(
-                                     (RESOURCES_DIR() / "Veltrova Image 17 jul 2026, 12_27_43.png").string()))
-                              .convertToFormat(QImage::Format_ARGB32);
+    const QImage source =
+        QImage(QString::fromStdString((RESOURCES_DIR() / "Veltrova Image 17 jul 2026, 12_27_43.png").string()))
+            .convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(shown.size(), QSize(350, 350));
     for (auto [x, y] : {std::pair{0, 0}, std::pair{117, 200}, std::pair{349, 349}, std::pair{175, 33}})
         EXPECT_EQ(shown.pixel(x, y), source.pixel(3 * x, 3 * y)) << x << "," << y;
@@ -153,11 +153,18 @@ TEST(Menus, AdminHasTwelveCompactButtonsUserTenStandard) {
     EXPECT_TRUE(h.label_with("Menú d'administrador · Gestor"));
     EXPECT_EQ(h.status_text().toStdString(), "Menú d'administrador");
     auto admin = menu_buttons(h);
-    const std::vector<std::string> admin_texts = {
-        "Afegir sorteig",           "Veure registres",          "Anàlisi de sorteigs",
-        "Motor de combinacions",    "Comprovar resultat",       "Estadístiques generals",
-        "Importar sorteigs TXT / CSV", "Actualitzar sortejos des de SELAE", "Resultats oficials · SELAE + ONCE",
-        "Usuaris i administradors", "Sortir al menú principal", "Sortir del programa"};
+    const std::vector<std::string> admin_texts = {"Afegir sorteig",
+                                                  "Veure registres",
+                                                  "Anàlisi de sorteigs",
+                                                  "Motor de combinacions",
+                                                  "Comprovar resultat",
+                                                  "Estadístiques generals",
+                                                  "Importar sorteigs TXT / CSV",
+                                                  "Actualitzar sortejos des de SELAE",
+                                                  "Resultats oficials · SELAE + ONCE",
+                                                  "Usuaris i administradors",
+                                                  "Sortir al menú principal",
+                                                  "Sortir del programa"};
     ASSERT_EQ(admin.size(), admin_texts.size());
     for (size_t i = 0; i < admin.size(); ++i) EXPECT_EQ(admin[i]->text().toStdString(), admin_texts[i]);
     const int admin_gap = admin[1]->y() - admin[0]->geometry().bottom() - 1;
@@ -167,10 +174,16 @@ TEST(Menus, AdminHasTwelveCompactButtonsUserTenStandard) {
     log_in(h, "Jugador", "efgh");
     EXPECT_TRUE(h.label_with("Menú d'usuari · Jugador"));
     auto user = menu_buttons(h);
-    const std::vector<std::string> user_texts = {
-        "Afegir sorteig",        "Veure registres",    "Anàlisi de sorteigs",    "Motor de combinacions",
-        "Comprovar resultat",    "Estadístiques generals", "Actualitzar sortejos des de SELAE",
-        "Resultats oficials · SELAE + ONCE", "Sortir al menú principal", "Sortir del programa"};
+    const std::vector<std::string> user_texts = {"Afegir sorteig",
+                                                 "Veure registres",
+                                                 "Anàlisi de sorteigs",
+                                                 "Motor de combinacions",
+                                                 "Comprovar resultat",
+                                                 "Estadístiques generals",
+                                                 "Actualitzar sortejos des de SELAE",
+                                                 "Resultats oficials · SELAE + ONCE",
+                                                 "Sortir al menú principal",
+                                                 "Sortir del programa"};
     ASSERT_EQ(user.size(), user_texts.size());
     for (size_t i = 0; i < user.size(); ++i) EXPECT_EQ(user[i]->text().toStdString(), user_texts[i]);
     const int user_gap = user[1]->y() - user[0]->geometry().bottom() - 1;

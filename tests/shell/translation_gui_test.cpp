@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "shell/translation.h"
 #include "support/gui_support.h"
@@ -27,7 +27,8 @@ TEST(QtCatalan, StandardButtonsAndFileDialogsSpeakCatalan) {
                     QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     const QStringList buttons = texts_of_buttons(&box);
     for (const char *expected : {"D'acord", "Sí", "No", "Cancel·la"})
-        EXPECT_TRUE(buttons.contains(QString::fromUtf8(expected))) << expected << " in " << buttons.join('|').toStdString();
+        EXPECT_TRUE(buttons.contains(QString::fromUtf8(expected)))
+            << expected << " in " << buttons.join('|').toStdString();
 
     QFileDialog dialog(nullptr, QStringLiteral("Desar"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

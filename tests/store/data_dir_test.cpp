@@ -56,10 +56,12 @@ TEST(DataDir, FirstStartLaysOutTheDirectoryAndSecondChangesNothing) {
 
 TEST(DataDir, BackupKeepsTheTwentyNewestPerFileName) {
     TempBaseDir base;
-    for (int i = 0; i < 3; ++i) write_text(BACKUP_DIR() / ("comptes.json.2020010" + std::to_string(i) + "_000000_000000.bak"), "{}");
+    for (int i = 0; i < 3; ++i)
+        write_text(BACKUP_DIR() / ("comptes.json.2020010" + std::to_string(i) + "_000000_000000.bak"), "{}");
     std::vector<DrawRecord> draws;
     for (int i = 0; i < 25; ++i) {
-        draws.push_back({"0" + std::to_string(1 + i % 9) + "/0" + std::to_string(1 + i / 9) + "/2025", {1, 2, 3, 4, 5, 6}});
+        draws.push_back(
+            {"0" + std::to_string(1 + i % 9) + "/0" + std::to_string(1 + i / 9) + "/2025", {1, 2, 3, 4, 5, 6}});
         save_draws(BONOLOTO_FILE(), draws);
     }
     EXPECT_EQ(count_with_prefix(BACKUP_DIR(), "bonoloto.txt."), 20u);
@@ -180,7 +182,8 @@ TEST(DataDir, KilledWriterLeavesOldOrNewContent) {
     TempBaseDir base;
     std::vector<DrawRecord> a, b;
     for (int i = 0; i < 20000; ++i) {
-        const std::string date = std::to_string(10 + i % 18) + "/0" + std::to_string(1 + i % 9) + "/" + std::to_string(1990 + i / 200);
+        const std::string date =
+            std::to_string(10 + i % 18) + "/0" + std::to_string(1 + i % 9) + "/" + std::to_string(1990 + i / 200);
         a.push_back({date, {1, 2, 3, 4, 5, 6}});
         b.push_back({date, {7, 8, 9, 10, 11, 12}});
     }

@@ -83,9 +83,9 @@ TEST(Import, CountsEachKindOfLine) {
         "\r\n"
         "   \t \r\n"
         "02/02/2025 1 2 3 4 5 6\n"
-        "02/02/2025 1 2 3 4 5 7\n"        // same date, other numbers: conflict
-        "01/01/2025 6 5 4 3 2 1\n"        // stored already: duplicate
-        "01/01/2025 6 5 4 3 2 9\n"        // stored with other numbers: conflict
+        "02/02/2025 1 2 3 4 5 7\n"  // same date, other numbers: conflict
+        "01/01/2025 6 5 4 3 2 1\n"  // stored already: duplicate
+        "01/01/2025 6 5 4 3 2 9\n"  // stored with other numbers: conflict
         "2025-02-03 1 2 3 4 5 6\n"
         "03-02-2025 1 2 3 4 5 6\n"
         "03.02.2025 1 2 3 4 5 6\n"
@@ -94,7 +94,7 @@ TEST(Import, CountsEachKindOfLine) {
         "04/02/2025 2 2 3 4 5 6\n"
         "04/02/2025 x 2 3 4 5 6\n"
         "04/02/2025 1 2 3 4 5\n"
-        "1/2/2025 1 2 3 4 5 6\r"          // another date text than 01/02/2025; CR alone ends a line
+        "1/2/2025 1 2 3 4 5 6\r"  // another date text than 01/02/2025; CR alone ends a line
         "\u00a005/02/2025\t1\u00a02 3 4 5 6\u00a0\n";
     const ImportCounts c = merge_import_text(draws, file);
     EXPECT_EQ(c, (ImportCounts{4, 3, 2, 9}));
@@ -109,7 +109,9 @@ TEST(Import, ByteOrderMarkAndBrokenBytes) {
     std::vector<DrawRecord> draws;
     // The mark is skipped, so the first line is a draw; a broken byte spoils only its own line.
     const ImportCounts c =
-        merge_import_text(draws, "\xEF\xBB\xBF" "01/02/2025 1 2 3 4 5 6\n02/02/2025 1 2 3 4 5 \xFF\n03/02/2025 1 2 3 4 5 6");
+        merge_import_text(draws,
+                          "\xEF\xBB\xBF"
+                          "01/02/2025 1 2 3 4 5 6\n02/02/2025 1 2 3 4 5 \xFF\n03/02/2025 1 2 3 4 5 6");
     EXPECT_EQ(c, (ImportCounts{2, 0, 0, 1}));
     EXPECT_EQ(draws.back().date, "03/02/2025");
 }
@@ -125,7 +127,8 @@ TEST(Import, WritesSortedWithBackupAndSummarises) {
     TempBaseDir base;
     write_text(PRIMITIVA_FILE(), "10/03/2025 1 2 3 4 5 6\n");
     const fs::path src = base / "in.csv";
-    write_text(src, "Data;N1;N2;N3;N4;N5;N6\n15/03/2025;9;8;7;6;5;4\n01/01/2024;10;20;30;40;41;42\n10/03/2025 1 2 3 4 5 7\n");
+    write_text(
+        src, "Data;N1;N2;N3;N4;N5;N6\n15/03/2025;9;8;7;6;5;4\n01/01/2024;10;20;30;40;41;42\n10/03/2025 1 2 3 4 5 7\n");
     const ImportCounts c = import_draws_file("Primitiva", src);
     EXPECT_EQ(c, (ImportCounts{2, 0, 1, 1}));
     EXPECT_EQ(read_text(PRIMITIVA_FILE()),

@@ -33,7 +33,11 @@ const std::vector<LineCase> kLineCases = {
     {"01/02/2025 99999999999999999999999 12 18 24 37 45", false, "", {}},
     {"1/2/2025,3,12,18,24,37,45", false, "", {}},
     {"29/02/2025 1 2 3 4 5 6", false, "", {}},
-    {"\xEF\xBB\xBF" "01/02/2025 1 2 3 4 5 6", false, "", {}},
+    {"\xEF\xBB\xBF"
+     "01/02/2025 1 2 3 4 5 6",
+     false,
+     "",
+     {}},
     {"", false, "", {}},
     // White space and signs as the loader meets them in files.
     {"\v01/02/2025\f1 2 3 4 5 6\t", true, "01/02/2025", {1, 2, 3, 4, 5, 6}},
@@ -83,9 +87,9 @@ TEST(History, LoadReadsLinesAsTheReadingRulesSay) {
 TEST(History, ValidateDate) {
     for (const char *ok : {"29/02/2024", "1/2/2025", "31/12/9999", "01/01/0001", "29/02/2000"})
         EXPECT_TRUE(validate_date(ok)) << ok;
-    for (const char *bad : {"29/02/2025", "31/04/2025", "2025-02-01", "01-02-2025", "01/02/25", " 01/02/2025",
-                            "01/02/2025 ", "001/02/2025", "01/02/02025", "00/01/2025", "01/13/2025", "01/01/0000",
-                            "29/02/1900", "1/2/2025x", ""})
+    for (const char *bad :
+         {"29/02/2025", "31/04/2025", "2025-02-01", "01-02-2025", "01/02/25", " 01/02/2025", "01/02/2025 ",
+          "001/02/2025", "01/02/02025", "00/01/2025", "01/13/2025", "01/01/0000", "29/02/1900", "1/2/2025x", ""})
         EXPECT_FALSE(validate_date(bad)) << bad;
 }
 
@@ -233,8 +237,7 @@ TEST(History, SignatureAndLabel) {
     TempBaseDir base;
     EXPECT_EQ(data_signature({}), DataSignature{});
     EXPECT_EQ(latest_draw_label("Bonoloto"), "Sense sorteigs guardats");
-    write_text(BONOLOTO_FILE(),
-               "08/01/2025 1 2 3 4 5 6\n09/01/2025 7 8 9 10 11 12\n10/01/2025 49 41 34 23 12 5\n");
+    write_text(BONOLOTO_FILE(), "08/01/2025 1 2 3 4 5 6\n09/01/2025 7 8 9 10 11 12\n10/01/2025 49 41 34 23 12 5\n");
     EXPECT_EQ(latest_draw_label("Bonoloto"), "10/01/2025  ·  05 12 23 34 41 49  ·  3 registres");
     auto draws = load_draws(BONOLOTO_FILE());
     auto sig = data_signature(draws);

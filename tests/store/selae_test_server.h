@@ -24,10 +24,11 @@ public:
                 std::unique_lock<std::mutex> lock(mutex_);
                 released_.wait(lock, [this] { return !held_; });
             }
-            res.set_content("<html><body><p>La combinaci&oacute;n ganadora ha correspondido a los siguientes "
-                            "n&uacute;meros: <b>" +
-                                sentence_ + "</b></p></body></html>",
-                            "text/html; charset=utf-8");
+            res.set_content(
+                "<html><body><p>La combinaci&oacute;n ganadora ha correspondido a los siguientes "
+                "n&uacute;meros: <b>" +
+                    sentence_ + "</b></p></body></html>",
+                "text/html; charset=utf-8");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });

@@ -1,19 +1,19 @@
+#include <gtest/gtest.h>
+#include <QAccessible>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 #include <thread>
-#include <QAccessible>
-#include <QHeaderView>
-#include <QTableView>
-#include <gtest/gtest.h>
 
-#include "store/data_dir.h"
 #include "common/local_clock.h"
-#include "online/updater.h"
 #include "online/download_test_server.h"
+#include "online/updater.h"
+#include "store/data_dir.h"
 #include "store/history.h"
-#include "store/selae_test_server.h"
 #include "store/records_window.h"
+#include "store/selae_test_server.h"
 #include "support/gui_support.h"
 
 using namespace qv;
@@ -44,9 +44,7 @@ std::string cell(QTableView *t, int r, int c) { return t->model()->index(r, c).d
 
 std::vector<std::string> row(QTableView *t, int r) { return {cell(t, r, 0), cell(t, r, 1), cell(t, r, 2)}; }
 
-std::string heading(QTableView *t, int c) {
-    return t->model()->headerData(c, Qt::Horizontal).toString().toStdString();
-}
+std::string heading(QTableView *t, int c) { return t->model()->headerData(c, Qt::Horizontal).toString().toStdString(); }
 
 size_t backup_count() {
     size_t n = 0;
@@ -469,7 +467,8 @@ TEST(RecordsWindow, UpdateNowWithTheSiteUnreachableWarns) {
     }
     ScopedSiteSettings down(ScopedSiteSettings::both_at(closed_site));
     const Day today = local_today();
-    write_text(BONOLOTO_FILE(), format_dmy(Day{std::chrono::sys_days(today) - std::chrono::days(2)}) + " 1 2 3 4 5 6\n");
+    write_text(BONOLOTO_FILE(),
+               format_dmy(Day{std::chrono::sys_days(today) - std::chrono::days(2)}) + " 1 2 3 4 5 6\n");
     h.app->show_records_window("Bonoloto");
     RecordsWindow *w = records_window();
     ASSERT_TRUE(w);

@@ -1,10 +1,10 @@
 #include "support/gui_support.h"
 
+#include <gtest/gtest.h>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "store/data_dir.h"
 

@@ -63,8 +63,8 @@ struct AppHarness {
     T *find(const QString &object_name) const {
         return root ? root->findChild<T *>(object_name) : nullptr;
     }
-    QPushButton *button(const QString &text) const;   // visible button by its text
-    QLabel *label_with(const QString &text) const;      // label whose text contains `text`
+    QPushButton *button(const QString &text) const;  // visible button by its text
+    QLabel *label_with(const QString &text) const;   // label whose text contains `text`
     QString status_text() const;
     void click(const QString &button_text);
     void close_window();  // the window's close button
