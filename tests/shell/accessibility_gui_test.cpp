@@ -71,22 +71,7 @@ TEST(Accessibility, EveryControlOfEveryScreenHasAName) {
         h.click("Fer anàlisi");
         h.find<QTabWidget>("analysis_tabs")->setCurrentIndex(2);
     });
-    check("generator", [&] { h.app->show_generator_screen(); });
-    check("check", [&] { h.app->show_check_screen(); });
-    check("update", [&] { h.app->show_selae_update_screen(); });
-    check("official results", [&] { h.app->show_all_official_results_screen(); });
-    check("import", [&] { h.app->show_import_draws_screen(); });
-    check("accounts", [&] { h.app->show_account_management_screen(); });
-    check("add draw", [&] {
-        h.app->show_add_draw_menu();
-        h.click("Afegir sorteig de Bonoloto");
-    });
-    check("records", [&] { h.app->show_records_window("Bonoloto"); });
-    check("statistics", [&] { h.app->show_stats_window("Bonoloto"); });
-    check("back-test", [&] {
-        h.app->show_generator_screen();
-        h.app->show_ombrel_backtest_window();
-    });
+    for (const auto &[where, show] : signed_in_screens(h)) check(where, show);
     check("about", [&] { h.app->show_about_screen(); });
     std::string all;
     for (const auto &p : problems) all += p + "\n";

@@ -150,4 +150,28 @@ bool wait_until(const std::function<bool()> &pred, int ms) {
     return true;
 }
 
+std::vector<std::pair<std::string, std::function<void()>>> signed_in_screens(AppHarness &h) {
+    BonoLotoApp *app = h.app;
+    return {
+        {"generator", [app] { app->show_generator_screen(); }},
+        {"check", [app] { app->show_check_screen(); }},
+        {"update", [app] { app->show_selae_update_screen(); }},
+        {"official results", [app] { app->show_all_official_results_screen(); }},
+        {"import", [app] { app->show_import_draws_screen(); }},
+        {"accounts", [app] { app->show_account_management_screen(); }},
+        {"add draw",
+         [app, &h] {
+             app->show_add_draw_menu();
+             h.click("Afegir sorteig de Bonoloto");
+         }},
+        {"records", [app] { app->show_records_window("Bonoloto"); }},
+        {"statistics", [app] { app->show_stats_window("Bonoloto"); }},
+        {"back-test",
+         [app] {
+             app->show_generator_screen();
+             app->show_ombrel_backtest_window();
+         }},
+    };
+}
+
 }  // namespace qv::test

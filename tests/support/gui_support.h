@@ -6,9 +6,11 @@
 #include <QTest>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/bonoloto_app.h"
@@ -69,6 +71,10 @@ struct AppHarness {
     void click(const QString &button_text);
     void close_window();  // the window's close button
 };
+
+// The screens and child windows an administrator reaches after the menus, each
+// with the steps that show it, for tests that walk them all.
+std::vector<std::pair<std::string, std::function<void()>>> signed_in_screens(AppHarness &h);
 
 // Runs the event loop until `pred` holds or `ms` pass.
 bool wait_until(const std::function<bool()> &pred, int ms = 5000);
