@@ -26,6 +26,13 @@ std::vector<QChartView *> views_of(ChartPanel *panel) {
     return {found.begin(), found.end()};
 }
 
+// The panel's charts from top to bottom.
+std::vector<QChartView *> views_top_down(ChartPanel *panel) {
+    auto views = views_of(panel);
+    std::sort(views.begin(), views.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    return views;
+}
+
 QBarSet *bar_set(QChartView *view, const QString &name) {
     for (QAbstractSeries *s : view->chart()->series())
         if (auto *bars = qobject_cast<QAbstractBarSeries *>(s))
@@ -114,9 +121,8 @@ TEST_F(Charts, AnalysisThirdTabDrawsBothChartsAndSavesThem) {
     QApplication::processEvents();
     const AnalysisResult result = calculate_analysis(load_draws(BONOLOTO_FILE()), "Bonoloto", 30);
     const ChartData expected[] = {window_frequency_chart(result), draws_since_chart(result)};
-    auto views = views_of(panel);
+    auto views = views_top_down(panel);
     ASSERT_EQ(views.size(), 2u);
-    std::sort(views.begin(), views.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(views[i]->accessibleName().toStdString(), expected[i].title);
         EXPECT_EQ(views[i]->accessibleDescription().toStdString(), chart_values_text(expected[i]));
@@ -270,9 +276,8 @@ TEST_F(Charts, ANewAnalysisRedrawsTheChartsWithItsOwnValues) {
     QApplication::processEvents();
     const AnalysisResult result = calculate_analysis(load_draws(BONOLOTO_FILE()), "Bonoloto", 9);
     const ChartData expected[] = {window_frequency_chart(result), draws_since_chart(result)};
-    auto views = views_of(panel);
+    auto views = views_top_down(panel);
     ASSERT_EQ(views.size(), 2u);
-    std::sort(views.begin(), views.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(views[i]->accessibleName().toStdString(), expected[i].title);
         EXPECT_EQ(views[i]->chart()->title().toStdString(), expected[i].title);

@@ -118,9 +118,7 @@ std::vector<std::string> out_of_tab_reach(QWidget *window, const std::string &wh
 // Every control of every screen and child window is reached by Tab alone.
 TEST(Keyboard, TabReachesEveryControl) {
     AppHarness h;
-    h.app->current_role = "admin";
-    h.app->current_account_name = "Anna";
-    write_text(BONOLOTO_FILE(), "03/01/2023 7 12 18 24 37 45\n05/01/2023 1 2 3 4 5 6\n");
+    sign_in_admin_with_history(h);
     std::vector<std::string> problems;
     auto check = [&](const std::string &where, const std::function<void()> &show) {
         show();

@@ -150,6 +150,12 @@ bool wait_until(const std::function<bool()> &pred, int ms) {
     return true;
 }
 
+void sign_in_admin_with_history(AppHarness &h) {
+    h.app->current_role = "admin";
+    h.app->current_account_name = "Anna";
+    write_text(BONOLOTO_FILE(), "03/01/2023 7 12 18 24 37 45\n05/01/2023 1 2 3 4 5 6\n");
+}
+
 std::vector<std::pair<std::string, std::function<void()>>> signed_in_screens(AppHarness &h) {
     BonoLotoApp *app = h.app;
     return {

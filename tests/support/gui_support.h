@@ -72,6 +72,9 @@ struct AppHarness {
     void close_window();  // the window's close button
 };
 
+// An administrator "Anna" signed in, with a two-draw Bonoloto history.
+void sign_in_admin_with_history(AppHarness &h);
+
 // The screens and child windows an administrator reaches after the menus, each
 // with the steps that show it, for tests that walk them all.
 std::vector<std::pair<std::string, std::function<void()>>> signed_in_screens(AppHarness &h);
