@@ -30,8 +30,7 @@ struct Program {
         fs::copy_file(kFixtures / "bonoloto_history.txt", qv::BONOLOTO_FILE(), fs::copy_options::overwrite_existing);
         fs::copy_file(kFixtures / "primitiva_history.txt", qv::PRIMITIVA_FILE(), fs::copy_options::overwrite_existing);
         h.build();
-        h.app->current_role = "admin";
-        h.app->current_account_name = "Admin";
+        h.app->login("Admin", "admin");
     }
     // Presses the button and lets the window lay out and paint what came back.
     void press(const QString &text) {
@@ -76,11 +75,11 @@ void BM_analysis(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         entry->setText(window);
-        p.h.app->last_analysis.reset();
+        p.h.app->forget_analysis();
         state.ResumeTiming();
         p.press("Fer anàlisi");
     }
-    fail_unless(state, p.h.app->last_analysis != nullptr, "no analysis");
+    fail_unless(state, p.h.app->analysis() != nullptr, "no analysis");
 }
 BENCHMARK(BM_analysis)->Arg(5)->Arg(100)->Arg(9361)->Unit(benchmark::kMillisecond);
 

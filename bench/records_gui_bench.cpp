@@ -37,7 +37,7 @@ struct Program {
         qv::AppOptions options;
         options.schedule_auto_sync = false;
         app = new qv::BonoLotoApp(root, options);
-        app->current_role = "admin";
+        app->login("Gestor", "admin");
         root->show();
         QApplication::processEvents();
     }

@@ -115,15 +115,14 @@ void select_row(QTableWidget *table, int row) {
     table->setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-// Reloads the accounts into the app; an unreadable file is reported, not thrown
-// through the toolkit's event handler.
-bool reload_accounts(BonoLotoApp &app) {
+// The accounts as the file has them now; an unreadable file is reported, not
+// thrown through the toolkit's event handler.
+std::optional<std::vector<Account>> read_accounts(BonoLotoApp &app) {
     try {
-        app.accounts = load_accounts();
-        return true;
+        return load_accounts();
     } catch (const AppError &e) {
         app.show_error(qs(e.what()));
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -227,7 +226,6 @@ void AdminSetupScreen::create_first_admin() {
         app.show_error(qs(e.what()));
         return;
     }
-    app.accounts = fresh;
     app.login(created.name, "admin");
     app.show_info(QStringLiteral("Administrador creat: ") + qs(created.name));
     app.show_admin_menu();
@@ -236,16 +234,18 @@ void AdminSetupScreen::create_first_admin() {
 // ---------------------------------------------------------------- login
 
 void BonoLotoApp::show_account_login_screen() {
-    if (!reload_accounts(*this)) return;
-    if (accounts.empty()) {
+    auto accounts = read_accounts(*this);
+    if (!accounts) return;
+    if (accounts->empty()) {
         show_first_admin_setup();
         return;
     }
-    install_main_frame(new SignInScreen(*this, content_area()));
+    install_main_frame(new SignInScreen(*this, content_area(), std::move(*accounts)));
     set_status(QStringLiteral("Tria el compte per entrar"));
 }
 
-SignInScreen::SignInScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
+SignInScreen::SignInScreen(BonoLotoApp &app, QWidget *parent, std::vector<Account> accounts)
+    : QFrame(parent), app_(app), accounts_(std::move(accounts)) {
     SignInScreen &ui = *this;
     QFrame *f = this;
     app_.add_title(f, QStringLiteral("Accés al programa"),
@@ -291,7 +291,7 @@ SignInScreen::SignInScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     });
     bind_enter(app_, ui.login_password, [this] { sign_in(); });
 
-    fill_accounts_table(table, app_.accounts);
+    fill_accounts_table(table, accounts_);
     focus_soon(table);
     if (table->rowCount() > 0) select_row(table, 0);
 }
@@ -304,7 +304,7 @@ void SignInScreen::sign_in() {
         login_table->setFocus();
         return;
     }
-    const Account *account = find_account(app.accounts, *name);
+    const Account *account = find_account(accounts_, *name);
     if (!account || !verify_account_password(*account, ss(login_password->text()))) {
         app.show_error(QStringLiteral("Contrasenya incorrecta."));
         login_password->clear();
@@ -321,15 +321,15 @@ void SignInScreen::sign_in() {
 // ---------------------------------------------------------------- management
 
 void BonoLotoApp::show_account_management_screen() {
-    if (current_role != "admin") {
+    if (role() != "admin") {
         show_error(QStringLiteral("Només un administrador pot gestionar comptes."), nullptr,
                    QStringLiteral("Accés denegat"));
         return;
     }
-    if (!reload_accounts(*this)) return;
+    if (!read_accounts(*this)) return;
     auto *screen = new AccountsScreen(*this, content_area());
     install_main_frame(screen);
-    screen->refresh(current_account_name);
+    screen->refresh(account_name());
     focus_soon(screen->accounts_table);
     set_status(QStringLiteral("Gestió d'usuaris i administradors"));
 }
@@ -384,9 +384,11 @@ AccountsScreen::AccountsScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
 
 void AccountsScreen::refresh(const std::optional<std::string> &select_name) {
     BonoLotoApp &app = app_;
-    if (!reload_accounts(app)) return;
-    fill_accounts_table(accounts_table, app.accounts);
-    if (accounts_counter) accounts_counter->setText(qs(accounts_counter_text(app.accounts)));
+    auto fresh = read_accounts(app);
+    if (!fresh) return;
+    accounts_ = std::move(*fresh);
+    fill_accounts_table(accounts_table, accounts_);
+    if (accounts_counter) accounts_counter->setText(qs(accounts_counter_text(accounts_)));
     if (!select_name) return;
     for (int r = 0; r < accounts_table->rowCount(); ++r) {
         if (ss(accounts_table->item(r, 0)->data(Qt::UserRole).toString()) == *select_name) {
@@ -481,7 +483,7 @@ void AccountsScreen::save_new() {
         return;
     }
     // Work on a copy: a failed write must leave the list as the file has it.
-    std::vector<Account> updated = app.accounts;
+    std::vector<Account> updated = accounts_;
     Account created;
     try {
         created = add_account(updated, name, password, new_role);
@@ -489,7 +491,7 @@ void AccountsScreen::save_new() {
         app.show_error(qs(e.what()), win);
         return;
     }
-    app.accounts = std::move(updated);
+    accounts_ = std::move(updated);
     win->close();
     refresh(created.name);
 }
@@ -520,7 +522,7 @@ void AccountsScreen::change_selected_password() {
     }
     bool changed = false;
     try {
-        changed = change_account_password(app.accounts, *name, password);
+        changed = change_account_password(accounts_, *name, password);
     } catch (const AppError &e) {
         app.show_error(qs(e.what()));
         refresh(*name);
@@ -543,7 +545,7 @@ void AccountsScreen::delete_selected() {
     }
     std::string role;
     try {
-        role = account_removal_role(app.accounts, *name, app.current_account_name);
+        role = account_removal_role(accounts_, *name, app.account_name());
     } catch (const AccountRuleError &e) {
         app.show_warning(qs(e.what()));
         return;
@@ -552,7 +554,7 @@ void AccountsScreen::delete_selected() {
                         QStringLiteral("Vols donar de baixa ") + qs(*name) + " (" + qs(role_name(role)) + ")?"))
         return;
     try {
-        remove_account(app.accounts, *name, app.current_account_name);
+        remove_account(accounts_, *name, app.account_name());
     } catch (const AccountRuleError &e) {
         app.show_warning(qs(e.what()));
         return;

@@ -9,6 +9,9 @@
 #include <QTableWidget>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "accounts/account_store.h"
 
 namespace qv {
 
@@ -31,7 +34,7 @@ private:
 class SignInScreen : public QFrame {
     Q_OBJECT
 public:
-    SignInScreen(BonoLotoApp &app, QWidget *parent);
+    SignInScreen(BonoLotoApp &app, QWidget *parent, std::vector<Account> accounts);
     // "ENTRAR": the chosen account and its password.
     void sign_in();
 
@@ -40,6 +43,8 @@ public:
 
 private:
     BonoLotoApp &app_;
+    // As read when the screen was shown.
+    std::vector<Account> accounts_;
 };
 
 class AccountsScreen : public QFrame {
@@ -65,6 +70,8 @@ public:
 
 private:
     BonoLotoApp &app_;
+    // As the file has them since the last refresh.
+    std::vector<Account> accounts_;
 };
 
 }  // namespace qv

@@ -155,8 +155,7 @@ void BonoLotoApp::show_analysis_screen() {
 void AnalysisScreen::run_analysis() {
     BonoLotoApp &app = app_;
     const std::string game = ss(game_box->currentText());
-    const AnalysisRunOutcome out =
-        run_analysis_for(game, ss(count_entry->text()), AnalysisCache{app.last_analysis, app.last_analysis_signature});
+    const AnalysisRunOutcome out = run_analysis_for(game, ss(count_entry->text()), app.analysis_cache());
     if (!out.error.empty()) {
         app.show_error(qs(out.error));
         return;
@@ -192,7 +191,7 @@ void AnalysisScreen::render(const AnalysisResult &result) {
 
 void AnalysisScreen::export_analysis_txt() {
     BonoLotoApp &app = app_;
-    if (!app.last_analysis) {
+    if (!app.analysis()) {
         app.show_warning(QStringLiteral("Primer has de fer una anàlisi."));
         return;
     }

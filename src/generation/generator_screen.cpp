@@ -138,7 +138,7 @@ QPushButton *action_button(QWidget *parent, const QString &text, std::function<v
 
 GenerationScreens &ui(BonoLotoApp &app) { return *app.generation_ui; }
 
-AnalysisCache cache_of(BonoLotoApp &app) { return {app.last_analysis, app.last_analysis_signature}; }
+AnalysisCache cache_of(BonoLotoApp &app) { return app.analysis_cache(); }
 
 GeneratorChoices read_choices(BonoLotoApp &app) {
     auto &u = ui(app);

@@ -43,7 +43,7 @@ bool save_report_pdf(BonoLotoApp &app, QWidget *dialog_parent, const QString &ti
 }  // namespace
 
 void export_analysis_pdf(BonoLotoApp &app, const QTextEdit *summary_box, const std::string &game) {
-    if (!app.last_analysis) {
+    if (!app.analysis()) {
         app.show_warning(QStringLiteral("Primer has de fer una anàlisi."));
         return;
     }

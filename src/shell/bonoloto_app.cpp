@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "analysis/analysis_run.h"
 #include "common/geometry.h"
 #include "generation/generation_screens.h"
 #include "reports/reports_screens.h"
@@ -118,7 +119,6 @@ BonoLotoApp::BonoLotoApp(QMainWindow *root_window, AppOptions options)
     root->setMinimumSize(1080, 700);
     maximize_main_window();
     // 3. palette
-    colors = palette_colors();
     root->setObjectName("root");
     root->setAutoFillBackground(true);
     QPalette pal = root->palette();
@@ -128,8 +128,6 @@ BonoLotoApp::BonoLotoApp(QMainWindow *root_window, AppOptions options)
     root->installEventFilter(this);
     if (QCoreApplication *core = QCoreApplication::instance()) core->installEventFilter(new ButtonEnterFilter(this));
     // 5. shared state: the member initialisers above.
-    // 6. accounts
-    accounts = load_accounts();
 
     auto *central = new QWidget(root);
     central->setObjectName("central");
@@ -170,10 +168,7 @@ BonoLotoApp::BonoLotoApp(QMainWindow *root_window, AppOptions options)
 
 BonoLotoApp::~BonoLotoApp() = default;
 
-QString BonoLotoApp::color(const QString &key) const {
-    auto it = colors.find(key);
-    return it == colors.end() ? QString() : it->second;
-}
+QString BonoLotoApp::color(const QString &key) const { return palette_color(key); }
 
 QVBoxLayout *BonoLotoApp::vbox(QWidget *w) {
     if (auto *l = qobject_cast<QVBoxLayout *>(w->layout())) return l;
@@ -184,19 +179,27 @@ QVBoxLayout *BonoLotoApp::vbox(QWidget *w) {
 }
 
 void BonoLotoApp::login(const std::string &account_name, const std::string &role) {
-    current_role = role;
-    current_account_name = account_name;
+    role_ = role;
+    account_name_ = account_name;
 }
 
 void BonoLotoApp::logout() {
-    current_role.reset();
-    current_account_name.reset();
+    role_.reset();
+    account_name_.reset();
 }
 
 void BonoLotoApp::forget_analysis() {
-    last_analysis.reset();
-    last_analysis_signature.reset();
+    analysis_.reset();
+    analysis_signature_.reset();
 }
+
+void BonoLotoApp::remember_analysis(std::shared_ptr<const AnalysisResult> result,
+                                    std::optional<DataSignature> signature) {
+    analysis_ = std::move(result);
+    analysis_signature_ = std::move(signature);
+}
+
+AnalysisCache BonoLotoApp::analysis_cache() { return {analysis_, analysis_signature_}; }
 
 void BonoLotoApp::set_status(const QString &text) {
     status_var = text;
@@ -457,7 +460,7 @@ void BonoLotoApp::handle_close() {
         go_back_main_menu();
         return;
     }
-    if (!current_role) {
+    if (!role_) {
         show_exit_screen(true);
         return;
     }
@@ -466,9 +469,9 @@ void BonoLotoApp::handle_close() {
 }
 
 void BonoLotoApp::go_back_main_menu() {
-    if (current_role == "admin")
+    if (role_ == "admin")
         show_admin_menu();
-    else if (current_role == "user")
+    else if (role_ == "user")
         show_user_menu();
     else
         show_start_screen();

@@ -27,6 +27,7 @@ class QVBoxLayout;
 namespace qv {
 
 struct AnalysisResult;
+struct AnalysisCache;
 struct UpdateResult;
 
 // Per-subsystem screen state; each is defined in its folder's *_screens.h.
@@ -62,13 +63,7 @@ public:
 
     // --- shared state ---
     QMainWindow *root;
-    std::map<QString, QString> colors;
-    std::optional<std::string> current_role;
-    std::optional<std::string> current_account_name;
     QPointer<QFrame> current_frame;
-    std::vector<Account> accounts;
-    std::shared_ptr<const AnalysisResult> last_analysis;
-    std::optional<DataSignature> last_analysis_signature;
     bool auto_sync_running = false;
     bool exit_screen_active = false;
     bool exit_screen_closes_program = true;
@@ -85,6 +80,15 @@ public:
     // --- session ---
     void login(const std::string &account_name, const std::string &role);
     void logout();
+    // "admin" or "user" while someone is signed in.
+    const std::optional<std::string> &role() const { return role_; }
+    const std::optional<std::string> &account_name() const { return account_name_; }
+    // The last analysis and the history it was made from, while it is valid.
+    const std::shared_ptr<const AnalysisResult> &analysis() const { return analysis_; }
+    const std::optional<DataSignature> &analysis_signature() const { return analysis_signature_; }
+    // What an analysis run reads and refreshes.
+    AnalysisCache analysis_cache();
+    void remember_analysis(std::shared_ptr<const AnalysisResult> result, std::optional<DataSignature> signature);
     // Any change to a history makes the cached analysis stale.
     void forget_analysis();
 
@@ -179,6 +183,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    std::optional<std::string> role_;
+    std::optional<std::string> account_name_;
+    std::shared_ptr<const AnalysisResult> analysis_;
+    std::optional<DataSignature> analysis_signature_;
     QWidget *content_area_ = nullptr;
     unsigned screen_token_ = 0;
     bool allow_close_ = false;

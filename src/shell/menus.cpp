@@ -31,7 +31,7 @@ QString menu_title(const QString &base, const std::optional<std::string> &name) 
 }  // namespace
 
 void BonoLotoApp::show_user_menu() {
-    build_menu_screen(menu_title(QStringLiteral("Menú d'usuari"), current_account_name),
+    build_menu_screen(menu_title(QStringLiteral("Menú d'usuari"), account_name()),
                       {{"Afegir sorteig", [this] { show_add_draw_menu(); }},
                        {"Veure registres", [this] { show_records_menu(); }},
                        {"Anàlisi de sorteigs", [this] { show_analysis_screen(); }},
@@ -46,7 +46,7 @@ void BonoLotoApp::show_user_menu() {
 }
 
 void BonoLotoApp::show_admin_menu() {
-    build_menu_screen(menu_title(QStringLiteral("Menú d'administrador"), current_account_name),
+    build_menu_screen(menu_title(QStringLiteral("Menú d'administrador"), account_name()),
                       {{"Afegir sorteig", [this] { show_add_draw_menu(); }},
                        {"Veure registres", [this] { show_records_menu(); }},
                        {"Anàlisi de sorteigs", [this] { show_analysis_screen(); }},

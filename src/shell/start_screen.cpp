@@ -52,16 +52,14 @@ std::string stored_summary(const std::string &game) {
 void BonoLotoApp::show_start_screen() {
     exit_screen_active = false;
     logout();
-    bool accounts_readable = true;
+    bool no_accounts = false;
     try {
-        accounts = load_accounts();
+        no_accounts = load_accounts().empty();
     } catch (const AppError &e) {
         // An unreadable file must not lead to the setup, which would replace it.
-        accounts_readable = false;
-        accounts.clear();
         show_error(qs(e.what()));
     }
-    if (accounts_readable && accounts.empty()) {
+    if (no_accounts) {
         show_first_admin_setup();
         return;
     }

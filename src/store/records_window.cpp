@@ -33,11 +33,7 @@ RecordsUpdateOutcome worker_one(const std::string &game) {
 }
 
 RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
-    : QDialog(app.root),
-      app_(app),
-      game_(game),
-      file_(get_game_filename(game)),
-      is_admin_(app.current_role == "admin") {
+    : QDialog(app.root), app_(app), game_(game), file_(get_game_filename(game)), is_admin_(app.role() == "admin") {
     setObjectName("records_window");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qs(records_window_title(game)));

@@ -99,8 +99,8 @@ TEST(FirstAdminSetup, FirstStartCreatesTheAdministratorAndShowsItsMenu) {
     QTest::keyClick(rep, Qt::Key_Return);
 
     EXPECT_EQ(texts_of(h.dialogs->messages()), std::vector<std::string>{"Correcte|Administrador creat: Gestor"});
-    EXPECT_EQ(h.app->current_role, "admin");
-    EXPECT_EQ(h.app->current_account_name, "Gestor");
+    EXPECT_EQ(h.app->role(), "admin");
+    EXPECT_EQ(h.app->account_name(), "Gestor");
     EXPECT_TRUE(h.label_with("Menú d'administrador · Gestor"));
     EXPECT_EQ(h.status_text().toStdString(), "Menú d'administrador");
     const auto stored = load_accounts();
@@ -138,7 +138,7 @@ TEST(FirstAdminSetup, ChecksInTheirOrder) {
         EXPECT_EQ(rep->text().isEmpty(), c.repeat_emptied || c.rep.isEmpty());
     }
     EXPECT_FALSE(fs::exists(ACCOUNTS_FILE()));
-    EXPECT_FALSE(h.app->current_role.has_value());
+    EXPECT_FALSE(h.app->role().has_value());
     // "Sortir" leads to the exit screen in exit mode.
     h.click("Sortir");
     EXPECT_TRUE(h.app->exit_screen_active);
@@ -175,11 +175,11 @@ TEST(LoginScreen, SortsSelectsFirstAndAsksThePassword) {
     EXPECT_EQ(texts_of(h.dialogs->messages()), std::vector<std::string>{"Error|Contrasenya incorrecta."});
     EXPECT_TRUE(pw->text().isEmpty());
     EXPECT_EQ(selected(t), "bosc");
-    EXPECT_FALSE(h.app->current_role.has_value());
+    EXPECT_FALSE(h.app->role().has_value());
     QTest::keyClicks(pw, "pass1");
     QTest::keyClick(pw, Qt::Key_Return);
-    EXPECT_EQ(h.app->current_role, "user");
-    EXPECT_EQ(h.app->current_account_name, "bosc");
+    EXPECT_EQ(h.app->role(), "user");
+    EXPECT_EQ(h.app->account_name(), "bosc");
     EXPECT_TRUE(h.label_with("Menú d'usuari · bosc"));
 }
 
@@ -194,17 +194,17 @@ TEST(LoginScreen, NoSelectionWarnsAndLogoutAsksAgain) {
     EXPECT_EQ(focused(h), t);
 
     login_as(h, "Zenit", "pass3");
-    EXPECT_EQ(h.app->current_role, "admin");
-    EXPECT_EQ(h.app->current_account_name, "Zenit");
+    EXPECT_EQ(h.app->role(), "admin");
+    EXPECT_EQ(h.app->account_name(), "Zenit");
     h.click("Sortir al menú principal");
-    EXPECT_FALSE(h.app->current_role.has_value());
-    EXPECT_FALSE(h.app->current_account_name.has_value());
+    EXPECT_FALSE(h.app->role().has_value());
+    EXPECT_FALSE(h.app->account_name().has_value());
     h.click("Entrar");
     // Back on the login screen: nothing gets in without the password.
     h.dialogs->events.clear();
     h.click("ENTRAR");
     EXPECT_EQ(texts_of(h.dialogs->messages()), std::vector<std::string>{"Error|Contrasenya incorrecta."});
-    EXPECT_FALSE(h.app->current_role.has_value());
+    EXPECT_FALSE(h.app->role().has_value());
     h.click("Tornar");
     EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
 }
@@ -340,7 +340,7 @@ TEST(AccountManagement, RemovalGuards) {
     EXPECT_TRUE(h.dialogs->messages().empty());
 
     // The last administrator stays (here the logged-in name is another one).
-    h.app->current_account_name = "Algú";
+    h.app->login("Algú", "admin");
     h.dialogs->events.clear();
     select_account(t, "Zenit");
     h.click("DONAR DE BAIXA");

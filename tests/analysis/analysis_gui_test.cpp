@@ -34,8 +34,7 @@ struct AnalysisScreen : ::testing::Test {
     void open(const std::vector<DrawRecord> &bonoloto, const std::vector<DrawRecord> &primitiva = {}) {
         save_draws(BONOLOTO_FILE(), bonoloto);
         save_draws(PRIMITIVA_FILE(), primitiva);
-        h.app->current_role = "user";
-        h.app->current_account_name = "Jugador";
+        h.app->login("Jugador", "user");
         h.app->show_analysis_screen();
         QApplication::processEvents();
     }
@@ -87,7 +86,7 @@ TEST_F(AnalysisScreen, OpensEmptyWithItsControls) {
     EXPECT_EQ(table()->columnWidth(1), 160);
     EXPECT_EQ(table()->columnWidth(2), 180);
     // The cache is not shown on opening, even when there is one.
-    EXPECT_FALSE(h.app->last_analysis);
+    EXPECT_FALSE(h.app->analysis());
 }
 
 TEST_F(AnalysisScreen, InvalidWindowTextsChangeNothing) {
@@ -100,8 +99,8 @@ TEST_F(AnalysisScreen, InvalidWindowTextsChangeNothing) {
         EXPECT_EQ(h.dialogs->last()->kind, "error");
         EXPECT_EQ(h.dialogs->last()->title, "Error");
         EXPECT_EQ(h.dialogs->last()->text, INVALID);
-        EXPECT_FALSE(h.app->last_analysis);
-        EXPECT_FALSE(h.app->last_analysis_signature);
+        EXPECT_FALSE(h.app->analysis());
+        EXPECT_FALSE(h.app->analysis_signature());
         EXPECT_EQ(summary()->toPlainText().toStdString(), "Encara no has executat cap anàlisi.");
         EXPECT_EQ(table()->rowCount(), 0);
     }
@@ -112,14 +111,14 @@ TEST_F(AnalysisScreen, BlanksAroundTheWindowAreAccepted) {
     open(draws);
     analyse(" 7 ");
     EXPECT_TRUE(h.dialogs->messages().empty());
-    ASSERT_TRUE(h.app->last_analysis);
-    EXPECT_EQ(h.app->last_analysis->draw_count, 7);
-    EXPECT_EQ(h.app->last_analysis->game, "Bonoloto");
-    EXPECT_EQ(h.app->last_analysis_signature, data_signature(draws));
+    ASSERT_TRUE(h.app->analysis());
+    EXPECT_EQ(h.app->analysis()->draw_count, 7);
+    EXPECT_EQ(h.app->analysis()->game, "Bonoloto");
+    EXPECT_EQ(h.app->analysis_signature(), data_signature(draws));
     EXPECT_EQ(h.status_text().toStdString(), "Anàlisi feta a Bonoloto sobre els últims 7 sorteigs");
     EXPECT_EQ(summary()->toPlainText().toStdString(), analysis_summary_text(calculate_analysis(draws, "Bonoloto", 7)));
     EXPECT_TRUE(summary()->isReadOnly());
-    const auto rows = analysis_table_rows(*h.app->last_analysis);
+    const auto rows = analysis_table_rows(*h.app->analysis());
     ASSERT_EQ(table()->rowCount(), 49);
     for (int r = 0; r < 49; ++r)
         for (int c = 0; c < 3; ++c)
@@ -153,15 +152,15 @@ TEST_F(AnalysisScreen, EmptyHistoryIsReportedBeforeTheWindowText) {
     ASSERT_EQ(h.dialogs->messages().size(), 1u);
     EXPECT_EQ(h.dialogs->last()->title, "Error");
     EXPECT_EQ(h.dialogs->last()->text, "No hi ha sorteigs guardats de Primitiva.");
-    EXPECT_FALSE(h.app->last_analysis);
+    EXPECT_FALSE(h.app->analysis());
 }
 
 TEST_F(AnalysisScreen, ChosenGameIsAnalysed) {
     open(draws_of(4), draws_of(6, 10));
     game()->setCurrentText("Primitiva");
     analyse("5");
-    ASSERT_TRUE(h.app->last_analysis);
-    EXPECT_EQ(h.app->last_analysis->game, "Primitiva");
+    ASSERT_TRUE(h.app->analysis());
+    EXPECT_EQ(h.app->analysis()->game, "Primitiva");
     EXPECT_EQ(summary_lines()[0], "Joc: Primitiva");
     EXPECT_EQ(summary_lines()[2], "Dades fins al: 15/03/2024");
 }
@@ -231,8 +230,8 @@ TEST_F(AnalysisScreen, Keys) {
     entry()->setText("6");
     entry()->setFocus();
     QTest::keyClick(entry(), Qt::Key_Return);
-    ASSERT_TRUE(h.app->last_analysis);
-    EXPECT_EQ(h.app->last_analysis->draw_count, 6);
+    ASSERT_TRUE(h.app->analysis());
+    EXPECT_EQ(h.app->analysis()->draw_count, 6);
 
     // Escape typed in the entry stays on the screen.
     QTest::keyClick(entry(), Qt::Key_Escape);
@@ -244,7 +243,7 @@ TEST_F(AnalysisScreen, Keys) {
     QApplication::processEvents();
     EXPECT_EQ(h.status_text().toStdString(), "Menú d'usuari");
     // The cache outlives the screen, and a new visit starts blank.
-    EXPECT_TRUE(h.app->last_analysis);
+    EXPECT_TRUE(h.app->analysis());
     h.app->show_analysis_screen();
     EXPECT_EQ(summary()->toPlainText().toStdString(), "Encara no has executat cap anàlisi.");
     EXPECT_EQ(entry()->text().toStdString(), "5");

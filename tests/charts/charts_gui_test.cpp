@@ -98,7 +98,7 @@ struct Charts : ::testing::Test {
 TEST_F(Charts, AnalysisThirdTabDrawsBothChartsAndSavesThem) {
     save_draws(BONOLOTO_FILE(), sequence_draws(60));
     save_draws(PRIMITIVA_FILE(), sequence_draws(20, 9));
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     h.app->show_analysis_screen();
     QApplication::processEvents();
     auto *tabs = h.find<QTabWidget>("analysis_tabs");
@@ -175,7 +175,7 @@ TEST_F(Charts, AnalysisThirdTabDrawsBothChartsAndSavesThem) {
 
 TEST_F(Charts, AFailedWriteIsTheUsualErrorAndAnExistingPngIsReplaced) {
     save_draws(BONOLOTO_FILE(), sequence_draws(12));
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     h.app->show_analysis_screen();
     h.click("Fer anàlisi");
     auto *panel = qobject_cast<ChartPanel *>(h.find<QTabWidget>("analysis_tabs")->widget(2));
@@ -200,7 +200,7 @@ TEST_F(Charts, AFailedWriteIsTheUsualErrorAndAnExistingPngIsReplaced) {
 TEST_F(Charts, StatisticsWindowChartAndUniformityLineAboveTheText) {
     save_draws(PRIMITIVA_FILE(), sequence_draws(70, 3));
     const auto draws = load_draws(PRIMITIVA_FILE());
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     h.app->show_stats_window("Primitiva");
     QWidget *win = top_window("stats_window");
     ASSERT_TRUE(win);
@@ -229,7 +229,7 @@ TEST_F(Charts, StatisticsWindowChartAndUniformityLineAboveTheText) {
 
 TEST_F(Charts, BacktestWindowChartAboveTheReport) {
     save_draws(PRIMITIVA_FILE(), sequence_draws(40, 5));
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     h.app->show_generator_screen();
     QApplication::processEvents();
     h.find<QComboBox>("generator_game")->setCurrentText("Primitiva");
@@ -261,7 +261,7 @@ TEST_F(Charts, BacktestWindowChartAboveTheReport) {
 
 TEST_F(Charts, ANewAnalysisRedrawsTheChartsWithItsOwnValues) {
     save_draws(BONOLOTO_FILE(), sequence_draws(60));
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     h.app->show_analysis_screen();
     auto *tabs = h.find<QTabWidget>("analysis_tabs");
     auto *panel = qobject_cast<ChartPanel *>(tabs->widget(2));

@@ -15,7 +15,7 @@ namespace {
 
 struct CheckScreen {
     AppHarness h;
-    CheckScreen() { h.app->current_role = "user"; }
+    CheckScreen() { h.app->login("Jugador", "user"); }
     // Plays are saved under the harness's data directory, before this.
     CheckScreen &open() {
         h.app->show_check_screen();

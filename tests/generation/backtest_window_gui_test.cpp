@@ -29,7 +29,7 @@ QPushButton *button_in(QWidget *w, const QString &text) {
 struct Generator {
     AppHarness h;
     Generator() {
-        h.app->current_role = "user";
+        h.app->login("Jugador", "user");
         h.app->show_generator_screen();
         QApplication::processEvents();
     }

@@ -38,8 +38,7 @@ struct GeneratorScreen : AppHarness {
     explicit GeneratorScreen(size_t draws = 10) : AppHarness(false, false) {
         if (draws) write_history("Bonoloto", draws);
         build();
-        app->current_role = "user";
-        app->current_account_name = "Jugador";
+        app->login("Jugador", "user");
         app->show_generator_screen();
         QApplication::processEvents();
     }
@@ -64,8 +63,8 @@ TEST(GeneratorScreen, OpensWithDefaultsAndPreview) {
     EXPECT_EQ(s.ui().ombrel_window_var->text().toStdString(), "5");
     EXPECT_EQ(s.pool(), "02 04 07 09 11 14 16 18 21 23 27 30 33 35 38 40 43 46 48");
     EXPECT_EQ(s.results().rfind("ESTRATÈGIA SORVENC\nPosa quants", 0), 0u);
-    ASSERT_TRUE(s.app->last_analysis);
-    EXPECT_EQ(s.app->last_analysis->draw_count, 5);
+    ASSERT_TRUE(s.app->analysis());
+    EXPECT_EQ(s.app->analysis()->draw_count, 5);
     for (const char *b : {"GENERAR COMBINACIONS", "Provar caixa Sorvenc", "CSV", "PDF", "Copiar", "Tornar"})
         EXPECT_TRUE(s.button(b)) << b;
 
@@ -116,7 +115,7 @@ TEST(GeneratorScreen, PreviewFollowsTheInputs) {
 TEST(GeneratorScreen, CachedSorvencWindowServesClassicSources) {
     GeneratorScreen s;
     s.ui().ombrel_window_var->setText("8");
-    EXPECT_TRUE(wait_until([&] { return s.app->last_analysis && s.app->last_analysis->draw_count == 8; }));
+    EXPECT_TRUE(wait_until([&] { return s.app->analysis() && s.app->analysis()->draw_count == 8; }));
     s.ui().generator_source_var->setCurrentText("calents");
     EXPECT_EQ(s.pool(), "01 20 34 36 37 39 41 42 44 45 47 49");
     s.click("GENERAR COMBINACIONS");

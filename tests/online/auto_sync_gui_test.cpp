@@ -75,7 +75,7 @@ TEST_F(DailySyncTest, TwoAddedWhilePrimitivaFails) {
     for (int back : {0, 1})
         days.set(selae_slug(days_before(today, back)), 200,
                  day_page("5 - 15 - 25 - 35 - 45 - 4" + std::to_string(back)));
-    h.app->last_analysis_signature = DataSignature{1, "01/01/2025", {1, 2, 3, 4, 5, 6}};
+    h.app->remember_analysis(nullptr, DataSignature{1, "01/01/2025", {1, 2, 3, 4, 5, 6}});
     std::optional<std::vector<UpdateResult>> got;
     h.app->start_daily_auto_sync(false, [&](const std::vector<UpdateResult> &r) { got = r; });
     EXPECT_TRUE(h.app->auto_sync_running);
@@ -83,7 +83,7 @@ TEST_F(DailySyncTest, TwoAddedWhilePrimitivaFails) {
     ASSERT_EQ(got->size(), 1u);
     EXPECT_EQ((*got)[0].added, 2);
     EXPECT_EQ(h.status_text().toStdString(), "Historial actualitzat automàticament: 2 sorteigs nous");
-    EXPECT_FALSE(h.app->last_analysis_signature.has_value());
+    EXPECT_FALSE(h.app->analysis_signature().has_value());
     EXPECT_FALSE(fs::exists(AUTO_UPDATE_STATE_FILE()));
     EXPECT_TRUE(h.dialogs->messages().empty());
 }

@@ -29,7 +29,7 @@ bool loaded(AppHarness &h) {
 }
 
 void open_screen(AppHarness &h) {
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     h.app->show_all_official_results_screen();
     QApplication::processEvents();
 }

@@ -35,8 +35,7 @@ struct UpdateScreenTest : ::testing::Test {
 
     void SetUp() override {
         days.install(srv);
-        h.app->current_role = "user";
-        h.app->current_account_name = "Jugador";
+        h.app->login("Jugador", "user");
     }
     void TearDown() override { days.release(); }
 
@@ -52,7 +51,7 @@ struct UpdateScreenTest : ::testing::Test {
     bool wait_for_message() {
         return wait_until([&] { return !h.dialogs->messages().empty(); }, 15000);
     }
-    void mark_cache() { h.app->last_analysis_signature = DataSignature{1, "01/01/2025", {1, 2, 3, 4, 5, 6}}; }
+    void mark_cache() { h.app->remember_analysis(nullptr, DataSignature{1, "01/01/2025", {1, 2, 3, 4, 5, 6}}); }
 };
 
 }  // namespace
@@ -98,7 +97,7 @@ TEST_F(UpdateScreenTest, BothCurrentGivesTheSummaryWithoutRequests) {
     EXPECT_EQ(h.status_text().toStdString(), "Dades SELAE comprovades");
     EXPECT_TRUE(update_button()->isEnabled());
     EXPECT_EQ(update_button()->text().toStdString(), "Actualitzar ara");
-    EXPECT_FALSE(h.app->last_analysis_signature.has_value());
+    EXPECT_FALSE(h.app->analysis_signature().has_value());
 }
 
 TEST_F(UpdateScreenTest, ProgressFollowsTheDaysAndA404AddsNoLine) {
@@ -163,7 +162,7 @@ TEST_F(UpdateScreenTest, FailureKeepsLabelsAndCache) {
     EXPECT_TRUE(update_button()->isEnabled());
     EXPECT_EQ(update_button()->text().toStdString(), "Actualitzar ara");
     EXPECT_EQ(latest("selae_latest_bonoloto"), before);
-    EXPECT_TRUE(h.app->last_analysis_signature.has_value());
+    EXPECT_TRUE(h.app->analysis_signature().has_value());
     EXPECT_EQ(load_draws(BONOLOTO_FILE()).size(), 2u);  // the first game's draws were saved
 }
 
@@ -187,7 +186,7 @@ TEST_F(UpdateScreenTest, EveryDayFailingIsAFailure) {
         << box.text;
     EXPECT_EQ(box.text, update_failure_text(first_day + ": HTTP 503"));
     EXPECT_EQ(progress_text(), "No s'ha pogut completar l'actualització.");
-    EXPECT_TRUE(h.app->last_analysis_signature.has_value());
+    EXPECT_TRUE(h.app->analysis_signature().has_value());
 }
 
 TEST_F(UpdateScreenTest, LeavingDuringAnUpdateLetsItFinishSilently) {
@@ -204,7 +203,7 @@ TEST_F(UpdateScreenTest, LeavingDuringAnUpdateLetsItFinishSilently) {
     days.release();
     ASSERT_TRUE(wait_until([&] { return load_draws(BONOLOTO_FILE()).size() == 2; }, 15000));
     // The update's last step arrives and shows nothing.
-    ASSERT_TRUE(wait_until([&] { return !h.app->last_analysis_signature.has_value(); }, 5000));
+    ASSERT_TRUE(wait_until([&] { return !h.app->analysis_signature().has_value(); }, 5000));
     wait_until([] { return false; }, 200);
     EXPECT_TRUE(h.dialogs->messages().empty());
     EXPECT_EQ(h.status_text().toStdString(), "Menú d'usuari");

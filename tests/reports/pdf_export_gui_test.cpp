@@ -38,8 +38,7 @@ struct Exports : ::testing::Test {
     void SetUp() override {
         save_draws(BONOLOTO_FILE(), history(12));
         h.build();
-        h.app->current_role = "admin";
-        h.app->current_account_name = "Admin";
+        h.app->login("Admin", "admin");
     }
     std::vector<DialogEvent> saves() const { return h.dialogs->of_kind("save"); }
     std::string last_message() const {
@@ -65,7 +64,7 @@ TEST_F(Exports, AnalysisNeedsAnAnalysisAndPrintsTheGameChosenNow) {
     EXPECT_TRUE(saves().empty());
 
     h.click("Fer anàlisi");
-    ASSERT_TRUE(h.app->last_analysis);
+    ASSERT_TRUE(h.app->analysis());
     h.dialogs->events.clear();
     // Cancelled: nothing written, nothing said.
     h.click("Exportar PDF");
@@ -95,7 +94,7 @@ TEST_F(Exports, AnalysisNeedsAnAnalysisAndPrintsTheGameChosenNow) {
 TEST_F(Exports, AnalysisIsRefusedAfterAnImportAddedDraws) {
     h.app->show_analysis_screen();
     h.click("Fer anàlisi");
-    ASSERT_TRUE(h.app->last_analysis);
+    ASSERT_TRUE(h.app->analysis());
 
     const fs::path source = h.base / "nous.txt";
     write_text(source, "20/03/2025 1 2 3 4 5 6\n");

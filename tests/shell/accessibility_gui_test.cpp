@@ -61,7 +61,7 @@ TEST(Accessibility, EveryControlOfEveryScreenHasAName) {
         QApplication::processEvents();
     };
     check("start", [&] { h.app->show_start_screen(); });
-    h.app->current_role = "admin";
+    h.app->login("Gestor", "admin");
     check("admin menu", [&] { h.app->show_admin_menu(); });
     check("analysis", [&] { h.app->show_analysis_screen(); });
     check("analysis chart", [&] {

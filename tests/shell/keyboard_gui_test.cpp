@@ -32,7 +32,7 @@ QWidget *visible_top_level(const char *name) {
 // Enter and the keypad's Enter press the focused button; Space still does.
 TEST(Keyboard, EnterPressesTheFocusedButton) {
     AppHarness h;
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     h.app->show_user_menu();
     for (auto [key, mods] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
              {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
@@ -49,7 +49,7 @@ TEST(Keyboard, EnterPressesTheFocusedButton) {
 // Escape closes the child windows from their controls.
 TEST(Keyboard, EscapeClosesTheChildWindows) {
     AppHarness h;
-    h.app->current_role = "admin";
+    h.app->login("Gestor", "admin");
     write_text(BONOLOTO_FILE(), "03/01/2023 7 12 18 24 37 45\n");
 
     h.app->show_add_draw_menu();
@@ -132,7 +132,7 @@ TEST(Keyboard, TabReachesEveryControl) {
     };
     check("start", [&] { h.app->show_start_screen(); });
     check("login", [&] { h.app->show_account_login_screen(); });
-    h.app->current_role = "admin";
+    h.app->login("Gestor", "admin");
     check("admin menu", [&] { h.app->show_admin_menu(); });
     check("analysis", [&] { h.app->show_analysis_screen(); });
     for (const auto &[where, show] : signed_in_screens(h)) check(where, show);

@@ -37,7 +37,7 @@ TEST(MainWindow, TitleHeaderAndStatus) {
     auto *logo = h.find<QLabel>("header_logo");
     ASSERT_TRUE(logo);
     EXPECT_FALSE(logo->pixmap().isNull());
-    EXPECT_EQ(h.app->colors.at("bg").toStdString(), "#eaf4f8");
+    EXPECT_EQ(h.app->color("bg").toStdString(), "#eaf4f8");
 }
 
 TEST(MainWindow, HeaderFallsBackToWordWithoutLogo) {
@@ -50,14 +50,13 @@ TEST(MainWindow, HeaderFallsBackToWordWithoutLogo) {
 
 TEST(MainWindow, GoBackFollowsTheRole) {
     HarnessWithAccount h;
-    h.app->current_role = "admin";
-    h.app->current_account_name = "Gestor";
+    h.app->login("Gestor", "admin");
     h.app->go_back_main_menu();
     EXPECT_EQ(h.status_text().toStdString(), "Menú d'administrador");
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     h.app->go_back_main_menu();
     EXPECT_EQ(h.status_text().toStdString(), "Menú d'usuari");
-    h.app->current_role.reset();
+    h.app->logout();
     h.app->go_back_main_menu();
     EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
 }
@@ -65,12 +64,11 @@ TEST(MainWindow, GoBackFollowsTheRole) {
 TEST(MainWindow, CloseRequestTable) {
     HarnessWithAccount h;
     // Logged in on a deeper screen: logs out, start screen.
-    h.app->current_role = "user";
-    h.app->current_account_name = "Jugador";
+    h.app->login("Jugador", "user");
     h.app->show_check_screen();
     h.close_window();
-    EXPECT_FALSE(h.app->current_role.has_value());
-    EXPECT_FALSE(h.app->current_account_name.has_value());
+    EXPECT_FALSE(h.app->role().has_value());
+    EXPECT_FALSE(h.app->account_name().has_value());
     EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
     // Nobody logged in: the exit screen in exit mode.
     h.close_window();
@@ -95,7 +93,7 @@ TEST(MainWindow, CloseOnAboutScreenReturnsAndExitFromMenuEnds) {
     ASSERT_TRUE(h.root);
 
     // Exit screen reached from a menu: the exit screen is decided before the role.
-    h.app->current_role = "admin";
+    h.app->login("Gestor", "admin");
     h.app->show_exit_screen(true);
     QPointer<QWidget> root = h.root;
     h.close_window();
@@ -147,8 +145,7 @@ TEST(MainWindow, NewMainFrameReplacesTheScreen) {
 
 TEST(MainWindow, MenusHaveTheirButtons) {
     HarnessWithAccount h;
-    h.app->current_role = "user";
-    h.app->current_account_name = "Jugador";
+    h.app->login("Jugador", "user");
     h.app->show_user_menu();
     EXPECT_TRUE(h.label_with("Menú d'usuari · Jugador"));
     EXPECT_TRUE(h.button("Actualitzar sortejos des de SELAE"));
@@ -188,8 +185,7 @@ TEST(MainWindow, IsAFrameWithAStatusBar) {
 
 TEST(MainWindow, ChildWindowsAreDialogsOfTheMainWindow) {
     HarnessWithAccount h;
-    h.app->current_role = "admin";
-    h.app->current_account_name = "Gestor";
+    h.app->login("Gestor", "admin");
     write_text(BONOLOTO_FILE(), "03/01/2023 7 12 18 24 37 45\n05/01/2023 1 2 3 4 5 6\n");
     struct Case {
         const char *name;
@@ -241,8 +237,7 @@ TEST(MainWindow, ChildWindowsAreDialogsOfTheMainWindow) {
 // On a 1366 x 768 screen no screen runs past the bottom of its frame.
 TEST(MainWindow, NoScreenIsCutAt1366x768) {
     HarnessWithAccount h;
-    h.app->current_role = "admin";
-    h.app->current_account_name = "Gestor";
+    h.app->login("Gestor", "admin");
     write_text(BONOLOTO_FILE(), "03/01/2023 7 12 18 24 37 45\n05/01/2023 1 2 3 4 5 6\n");
     h.root->setWindowState(Qt::WindowNoState);
     h.root->resize(1366, 768);
@@ -261,7 +256,7 @@ TEST(MainWindow, NoScreenIsCutAt1366x768) {
         {"records", [&] { h.app->show_records_menu(); }},
     };
     for (const auto &[where, show] : screens) {
-        h.app->current_role = "admin";
+        h.app->login("Gestor", "admin");
         show();
         QApplication::processEvents();
         QFrame *frame = h.app->current_frame;

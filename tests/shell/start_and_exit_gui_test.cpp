@@ -199,7 +199,7 @@ TEST(Navigation, CloseButtonFromEveryPlace) {
     // From a menu: logs out, start screen.
     log_in(h, "Gestor", "abcd");
     h.close_window();
-    EXPECT_FALSE(h.app->current_role.has_value());
+    EXPECT_FALSE(h.app->role().has_value());
     EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
     // From the about screen: back to the start screen, program running.
     h.click("Sobre el programa");
@@ -226,7 +226,7 @@ TEST(Navigation, CloseOnExitScreenFromMenuEndsTheProgram) {
     log_in(h, "Jugador", "efgh");
     h.click("Sortir del programa");
     EXPECT_TRUE(h.app->exit_screen_active);
-    EXPECT_EQ(h.app->current_role, "user");  // nothing logs out
+    EXPECT_EQ(h.app->role(), "user");  // nothing logs out
     QPointer<QWidget> root = h.root;
     h.close_window();
     EXPECT_TRUE(root_gone(root));

@@ -62,7 +62,7 @@ const char *kHistory =
 
 TEST(AddDrawWindow, MessagesOverTheWindowAndSave) {
     AppHarness h;
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     write_text(PRIMITIVA_FILE(), "01/02/2025 3 12 18 24 37 45\n");
     h.app->show_add_draw_menu();
     EXPECT_EQ(h.status_text().toStdString(), "Afegir sorteig");
@@ -124,7 +124,7 @@ TEST(AddDrawWindow, MessagesOverTheWindowAndSave) {
 
 TEST(AddDrawWindow, EnterKeysAndCancel) {
     AppHarness h;
-    h.app->current_role = "admin";
+    h.app->login("Gestor", "admin");
     h.app->show_add_draw_menu();
     h.click("Afegir sorteig de Bonoloto");
     QPointer<QWidget> win = add_window();
@@ -148,14 +148,14 @@ TEST(AddDrawWindow, EnterKeysAndCancel) {
 
 TEST(ImportScreen, ImportsIntoTheChosenGame) {
     AppHarness h;
-    h.app->current_role = "admin";
+    h.app->login("Gestor", "admin");
     write_text(BONOLOTO_FILE(), "01/02/2025 3 12 18 24 37 45\n");
     const fs::path src = h.base / "sorteigs.csv";
     write_text(src,
                "Data;N1;N2;N3;N4;N5;N6\r\n01/02/2025;3;12;18;24;37;45\r\n01/02/2025, 3, 12, 18, 24, 37, 45\r\n"
                "01/02/2025 45 37 24 18 12 3 7 2\r\n02/02/2025;1;2;3;4;5;6;7;0\r\n02/02/2025;1;2;3;4;5;8\r\n"
                "31/01/2025 9 8 7 6 5 4\r\n");
-    h.app->last_analysis_signature = DataSignature{1, "01/02/2025", {3, 12, 18, 24, 37, 45}};
+    h.app->remember_analysis(nullptr, DataSignature{1, "01/02/2025", {3, 12, 18, 24, 37, 45}});
 
     h.app->show_import_draws_screen();
     EXPECT_EQ(h.status_text().toStdString(), "Importació massiva de sorteigs");
@@ -181,18 +181,18 @@ TEST(ImportScreen, ImportsIntoTheChosenGame) {
               "Bonoloto\n\nAfegits: 2\nJa existien: 3\nConflictes de data: 1\nLínies ignorades: 1\n\n"
               "S'ha creat còpia de seguretat abans d'escriure.");
     EXPECT_EQ(h.status_text().toStdString(), "Importació Bonoloto: 2 sorteigs nous");
-    EXPECT_FALSE(h.app->last_analysis_signature.has_value());
+    EXPECT_FALSE(h.app->analysis_signature().has_value());
     EXPECT_EQ(read_text(BONOLOTO_FILE()),
               "31/01/2025 4 5 6 7 8 9\n01/02/2025 3 12 18 24 37 45\n02/02/2025 1 2 3 4 5 6\n");
 
     // Again into the same game: nothing new, the cache stays.
-    h.app->last_analysis_signature = DataSignature{};
+    h.app->remember_analysis(nullptr, DataSignature{});
     h.dialogs->files.push_back(src.string());
     h.click("Seleccionar fitxer i importar");
     EXPECT_EQ(h.dialogs->last()->text,
               "Bonoloto\n\nNo s'ha afegit cap sorteig.\nJa existien: 5\nConflictes: 1\nLínies ignorades: 1");
     EXPECT_EQ(h.status_text().toStdString(), "Importació Bonoloto: 0 sorteigs nous");
-    EXPECT_TRUE(h.app->last_analysis_signature.has_value());
+    EXPECT_TRUE(h.app->analysis_signature().has_value());
 
     // The screen stays: the same file into the other game.
     combo->setCurrentText("Primitiva");
@@ -214,7 +214,7 @@ TEST(ImportScreen, ImportsIntoTheChosenGame) {
 
 TEST(RecordsWindow, TableFilterAndExport) {
     AppHarness h;
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     write_text(BONOLOTO_FILE(), kHistory);
     h.app->show_records_menu();
     EXPECT_EQ(h.status_text().toStdString(), "Menú de registres");
@@ -282,7 +282,7 @@ TEST(RecordsWindow, TableFilterAndExport) {
 
 TEST(RecordsWindow, TableLooksAndReadsAsBefore) {
     AppHarness h;
-    h.app->current_role = "admin";
+    h.app->login("Gestor", "admin");
     write_text(BONOLOTO_FILE(), kHistory);
     h.app->show_records_window("Bonoloto");
     RecordsWindow *w = records_window();
@@ -350,7 +350,7 @@ TEST(RecordsWindow, TableLooksAndReadsAsBefore) {
 
 TEST(RecordsWindow, EmptyHistory) {
     AppHarness h;
-    h.app->current_role = "admin";
+    h.app->login("Gestor", "admin");
     h.app->show_records_window("Primitiva");
     RecordsWindow *w = records_window();
     ASSERT_TRUE(w);
@@ -367,7 +367,7 @@ TEST(RecordsWindow, EmptyHistory) {
 
 TEST(RecordsWindow, AdministratorDeletes) {
     AppHarness h;
-    h.app->current_role = "admin";
+    h.app->login("Gestor", "admin");
     write_text(BONOLOTO_FILE(), kHistory);
     h.app->show_records_window("Bonoloto");
     QPointer<RecordsWindow> w = records_window();
@@ -433,7 +433,7 @@ TEST(RecordsWindow, AdministratorDeletes) {
 
 TEST(RecordsWindow, UpdateNowWithoutHistoryWarns) {
     AppHarness h;
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     h.app->show_records_window("Bonoloto");
     RecordsWindow *w = records_window();
     ASSERT_TRUE(w);
@@ -459,7 +459,7 @@ TEST(RecordsWindow, UpdateNowWithoutHistoryWarns) {
 // the first day's failure.
 TEST(RecordsWindow, UpdateNowWithTheSiteUnreachableWarns) {
     AppHarness h;
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     std::string closed_site;
     {
         LoopbackServer gone;
@@ -489,7 +489,7 @@ TEST(RecordsWindow, UpdateNowWithTheSiteUnreachableWarns) {
 
 TEST(RecordsWindow, UpdateNowWhenCurrentAndWithNewDraws) {
     AppHarness h;
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     const Day today = local_today();
     const std::string today_text = format_dmy(today);
     write_text(PRIMITIVA_FILE(), "01/01/2020 1 2 3 4 5 6\n" + today_text + " 7 8 9 10 11 12\n");
@@ -505,7 +505,7 @@ TEST(RecordsWindow, UpdateNowWhenCurrentAndWithNewDraws) {
     SelaeDayServer server;
     const Day two_days_ago{std::chrono::sys_days(today) - std::chrono::days(2)};
     write_text(BONOLOTO_FILE(), format_dmy(two_days_ago) + " 1 2 3 4 5 6\n");
-    h.app->last_analysis_signature = DataSignature{};
+    h.app->remember_analysis(nullptr, DataSignature{});
     h.app->show_records_window("Bonoloto");
     RecordsWindow *b = nullptr;
     for (auto *r : records_windows())
@@ -519,14 +519,14 @@ TEST(RecordsWindow, UpdateNowWhenCurrentAndWithNewDraws) {
     // Reloaded under the same filter; the cached analysis is gone.
     EXPECT_EQ(b->total_label()->text().toStdString(), "Total: 1");
     EXPECT_EQ(row(b->table(), 0), (std::vector<std::string>{"1", today_text, "01 07 15 22 30 49"}));
-    EXPECT_FALSE(h.app->last_analysis_signature.has_value());
+    EXPECT_FALSE(h.app->analysis_signature().has_value());
     EXPECT_EQ(server.requests(), 2);
     EXPECT_TRUE(h.dialogs->messages().empty());
 }
 
 TEST(RecordsWindow, ClosingDuringAnUpdateKeepsTheUpdate) {
     AppHarness h;
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     SelaeDayServer server("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
     const Day yesterday{std::chrono::sys_days(local_today()) - std::chrono::days(1)};
     write_text(BONOLOTO_FILE(), format_dmy(yesterday) + " 1 2 3 4 5 6\n");
@@ -550,7 +550,7 @@ TEST(RecordsWindow, ClosingDuringAnUpdateKeepsTheUpdate) {
 
 TEST(RecordsWindow, CompletionReachingAClosedWindowShowsNothing) {
     AppHarness h;
-    h.app->current_role = "user";
+    h.app->login("Jugador", "user");
     h.app->show_records_window("Bonoloto");
     QPointer<RecordsWindow> w = records_window();
     ASSERT_TRUE(w);
@@ -568,7 +568,7 @@ TEST(RecordsWindow, CompletionReachingAClosedWindowShowsNothing) {
 TEST(HistoryWrites, WaitForARunningUpdateWithoutFreezingTheWindow) {
     using namespace std::chrono;
     AppHarness h;
-    h.app->current_role = "admin";
+    h.app->login("Gestor", "admin");
     write_text(BONOLOTO_FILE(), "05/03/2025 1 2 3 4 5 6\n06/03/2025 10 11 12 13 14 15\n");
     SelaeDayServer server("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
     UpdateResult result;

@@ -151,8 +151,7 @@ bool wait_until(const std::function<bool()> &pred, int ms) {
 }
 
 void sign_in_admin_with_history(AppHarness &h) {
-    h.app->current_role = "admin";
-    h.app->current_account_name = "Anna";
+    h.app->login("Anna", "admin");
     write_text(BONOLOTO_FILE(), "03/01/2023 7 12 18 24 37 45\n05/01/2023 1 2 3 4 5 6\n");
 }
 

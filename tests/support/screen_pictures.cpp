@@ -1,0 +1,90 @@
+// Saves a picture of every screen and child window, and prints a hash of each,
+// so that a change meant to keep the look can be checked pixel for pixel:
+//   screen_pictures OUT_DIR > before.txt   (change, rebuild)
+//   screen_pictures OUT_DIR2 > after.txt; diff before.txt after.txt
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QImage>
+#include <QTextStream>
+#include <cstdio>
+
+#include "support/gui_support.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+void save(const QString &dir, const std::string &name, QWidget *w) {
+    QApplication::processEvents();
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QByteArray bits(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    const QString file = QString::fromStdString(name).replace(' ', '_') + ".png";
+    image.save(QDir(dir).filePath(file));
+    std::printf("%-40s %4dx%-4d %s\n", name.c_str(), image.width(), image.height(),
+                QCryptographicHash::hash(bits, QCryptographicHash::Md5).toHex().constData());
+}
+
+// The main window and every other window on show, then closes the others.
+void save_all(const QString &dir, const std::string &name, AppHarness &h) {
+    save(dir, name, h.root);
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == h.root || !w->isVisible()) continue;
+        save(dir, name + " window " + std::to_string(++n), w);
+        w->close();
+    }
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: screen_pictures OUT_DIR\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(dir);
+
+    {
+        AppHarness h;
+        h.root->resize(1280, 800);
+        save_all(dir, "first admin setup", h);
+    }
+    AppHarness h;
+    h.root->resize(1280, 800);
+    {
+        std::vector<Account> accounts;
+        add_account(accounts, "Anna", "abcd", "admin");
+        add_account(accounts, "Jugador", "abcd", "user");
+        save_accounts(accounts);
+    }
+    h.app->show_start_screen();
+    save_all(dir, "start", h);
+    h.app->show_account_login_screen();
+    save_all(dir, "sign in", h);
+    sign_in_admin_with_history(h);
+    h.app->show_admin_menu();
+    save_all(dir, "admin menu", h);
+    h.app->show_user_menu();
+    save_all(dir, "user menu", h);
+    h.app->show_analysis_screen();
+    save_all(dir, "analysis", h);
+    h.click("Fer anàlisi");
+    save_all(dir, "analysis done", h);
+    h.app->show_generator_screen();
+    h.click("GENERAR COMBINACIONS");
+    save_all(dir, "generator done", h);
+    for (const auto &[name, show] : signed_in_screens(h)) {
+        show();
+        save_all(dir, name, h);
+    }
+    h.app->show_exit_screen(false);
+    save_all(dir, "exit", h);
+    return 0;
+}
