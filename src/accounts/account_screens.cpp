@@ -16,35 +16,22 @@
 #include "common/text.h"
 #include "shell/bonoloto_app.h"
 #include "shell/palette.h"
+#include "shell/widget_kit.h"
 
 namespace qv {
 
 namespace {
 
-// Width of `chars` characters of the entry's font, as the toolkit counts them.
-void set_char_width(QWidget *w, int chars) {
-    QFontMetrics fm(w->font());
-    w->setFixedWidth(fm.horizontalAdvance(QLatin1Char('0')) * chars + 12);
-}
-
 QLineEdit *make_entry(QWidget *parent, const QString &accessible_name, int points, int chars, bool masked,
                       const QString &object_name) {
-    auto *e = new QLineEdit(parent);
+    auto *e = char_entry(parent, chars, helvetica(points), 12);
     e->setObjectName(object_name);
     e->setAccessibleName(accessible_name);
-    e->setFont(helvetica(points));
     if (masked) {
         e->setEchoMode(QLineEdit::Password);
         e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     }
-    set_char_width(e, chars);
     return e;
-}
-
-QLabel *make_label(QWidget *parent, const QString &text, int points, bool bold = false) {
-    auto *l = new QLabel(text, parent);
-    l->setFont(helvetica(points, bold));
-    return l;
 }
 
 // Focus moves once the widgets built in this turn are on show.
@@ -141,13 +128,13 @@ AdminSetupScreen::AdminSetupScreen(BonoLotoApp &app, QWidget *parent) : QFrame(p
     ol->setContentsMargins(40, 24, 40, 24);
     BonoLotoApp::vbox(f)->addWidget(outer, 1);
 
-    QFrame *c = app_.card(outer);
+    QFrame *c = titled_card(outer);
     ol->addWidget(c, 0, 0, Qt::AlignCenter);
     QVBoxLayout *cl = BonoLotoApp::vbox(c);
     // Spacing items, not label margins: a style sheet on a label drops its margins.
     cl->addSpacing(24);
-    auto *heading = make_label(c, QStringLiteral("CREAR PRIMER ADMINISTRADOR"), 16, true);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("title")));
+    auto *heading =
+        styled_label(c, QStringLiteral("CREAR PRIMER ADMINISTRADOR"), helvetica(16, true), QStringLiteral("title"));
     heading->setAlignment(Qt::AlignCenter);
     auto *hrow = new QHBoxLayout;
     hrow->setContentsMargins(28, 0, 28, 0);
@@ -169,7 +156,7 @@ AdminSetupScreen::AdminSetupScreen(BonoLotoApp &app, QWidget *parent) : QFrame(p
                                                     {QStringLiteral("Repetir contrasenya:"), ui.setup_repeat}};
     int r = 0;
     for (const auto &[text, entry] : rows) {
-        auto *l = make_label(form, text, 12);
+        auto *l = styled_label(form, text, helvetica(12));
         l->setBuddy(entry);
         grid->addWidget(l, r, 0, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(entry, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -264,7 +251,7 @@ SignInScreen::SignInScreen(BonoLotoApp &app, QWidget *parent, std::vector<Accoun
     auto *rl = new QHBoxLayout(row);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(10);
-    auto *pl = make_label(row, QStringLiteral("Contrasenya:"), 12, true);
+    auto *pl = styled_label(row, QStringLiteral("Contrasenya:"), helvetica(12, true));
     ui.login_password = make_entry(row, QStringLiteral("Contrasenya"), 13, 28, true, "login_password");
     pl->setBuddy(ui.login_password);
     rl->addWidget(pl);
@@ -348,9 +335,8 @@ AccountsScreen::AccountsScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     ui.accounts_table = make_accounts_table(app_, body, bl, 560);
     ui.accounts_table->setObjectName("accounts_table");
     bl->addSpacing(8);
-    ui.accounts_counter = make_label(body, QString(), 10);
+    ui.accounts_counter = styled_label(body, QString(), helvetica(10), QStringLiteral("muted"));
     ui.accounts_counter->setObjectName("accounts_counter");
-    ui.accounts_counter->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("muted")));
     bl->addWidget(ui.accounts_counter, 0, Qt::AlignLeft);
     bl->addSpacing(14);
 
@@ -358,10 +344,11 @@ AccountsScreen::AccountsScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     auto *rl = new QHBoxLayout(row);
     rl->setContentsMargins(5, 0, 5, 0);
     rl->setSpacing(10);
-    const QString style = QStringLiteral(
-                              "QPushButton { background: %1; color: %2; border: none; padding: 8px 12px; }"
-                              "QPushButton:pressed { background: %3; }")
-                              .arg(app_.color("button"), app_.color("text"), app_.color("button_hover"));
+    ButtonLook look;
+    look.background = QStringLiteral("button");
+    look.text = QStringLiteral("text");
+    look.pressed = QStringLiteral("button_hover");
+    look.flat = true;
     const std::pair<QString, std::function<void()>> buttons[] = {
         {QStringLiteral("NOU USUARI"), [this] { new_account("user"); }},
         {QStringLiteral("NOU ADMINISTRADOR"), [this] { new_account("admin"); }},
@@ -370,13 +357,7 @@ AccountsScreen::AccountsScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
         {QStringLiteral("TORNAR"), [this] { app_.show_admin_menu(); }},
     };
     for (const auto &[text, action] : buttons) {
-        auto *b = new QPushButton(text, row);
-        b->setFont(helvetica(10, true));
-        b->setFlat(true);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(style);
-        connect(b, &QPushButton::clicked, b, action);
-        rl->addWidget(b);
+        rl->addWidget(coloured_button(row, text, helvetica(10, true), look, action));
     }
     rl->addStretch(1);
     bl->addWidget(row);
@@ -412,8 +393,8 @@ void AccountsScreen::new_account(const std::string &role) {
     auto *l = new QVBoxLayout(win);
     l->setContentsMargins(12, 20, 12, 0);
     l->setSpacing(0);
-    auto *heading =
-        make_label(win, admin ? QStringLiteral("NOU ADMINISTRADOR") : QStringLiteral("NOU USUARI"), 16, true);
+    auto *heading = styled_label(win, admin ? QStringLiteral("NOU ADMINISTRADOR") : QStringLiteral("NOU USUARI"),
+                                 helvetica(16, true));
     heading->setAlignment(Qt::AlignCenter);
     l->addWidget(heading);
     l->addSpacing(16);
@@ -431,7 +412,7 @@ void AccountsScreen::new_account(const std::string &role) {
                                                     {QStringLiteral("Repetir:"), new_repeat}};
     int r = 0;
     for (const auto &[text, entry] : rows) {
-        auto *lab = make_label(form, text, 12);
+        auto *lab = styled_label(form, text, helvetica(12));
         lab->setBuddy(entry);
         grid->addWidget(lab, r, 0, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(entry, r, 1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -446,10 +427,10 @@ void AccountsScreen::new_account(const std::string &role) {
     rl->setSpacing(14);
     auto *save = new QPushButton(QStringLiteral("GUARDAR"), row);
     save->setFont(helvetica(11, true));
-    set_char_width(save, 16);
+    set_width_in_chars(save, 16, 12);
     auto *cancel = new QPushButton(QStringLiteral("Cancel·lar"), row);
     cancel->setFont(helvetica(11));
-    set_char_width(cancel, 16);
+    set_width_in_chars(cancel, 16, 12);
     for (QPushButton *b : {save, cancel}) {
         b->setAutoDefault(false);
         rl->addWidget(b);

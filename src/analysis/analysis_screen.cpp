@@ -14,14 +14,9 @@
 #include "common/text.h"
 #include "reports/reports_screens.h"
 #include "shell/bonoloto_app.h"
+#include "shell/widget_kit.h"
 
 namespace qv {
-
-namespace {
-
-int chars_wide(const QFont &font, int chars) { return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * chars; }
-
-}  // namespace
 
 AnalysisScreen::AnalysisScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), app_(app) {
     QFrame *f = this;
@@ -29,8 +24,6 @@ AnalysisScreen::AnalysisScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
                    QStringLiteral("Analitza la finestra triada i separa sortits, repetits, no sortits, freqüències i "
                                   "retards. Les etiquetes descriuen l'historial; no prediuen el futur."));
     QVBoxLayout *layout = BonoLotoApp::vbox(f);
-    const QString text_style =
-        QStringLiteral("color: %1; background: %2;").arg(app_.color("text"), app_.color("panel"));
 
     auto *row = new QWidget(f);
     row->setObjectName("analysis_controls");
@@ -39,30 +32,23 @@ AnalysisScreen::AnalysisScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     h->setSpacing(6);
     h->addStretch(1);
 
-    auto *game_label = new QLabel(QStringLiteral("Joc:"), row);
-    game_label->setFont(helvetica(12));
-    game_label->setStyleSheet(text_style);
-    h->addWidget(game_label);
+    h->addWidget(styled_label(row, QStringLiteral("Joc:"), helvetica(12), QStringLiteral("text")));
     auto *game_box = new QComboBox(row);
     game_box->setObjectName("analysis_game");
     game_box->setFont(helvetica(12));
     game_box->addItems({QStringLiteral("Bonoloto"), QStringLiteral("Primitiva")});
     game_box->setEditable(false);
     // 14 characters of text plus the arrow.
-    game_box->setFixedWidth(chars_wide(game_box->font(), 14) + 28);
+    set_width_in_chars(game_box, 14, 28);
     h->addWidget(game_box);
     h->addSpacing(12);
 
-    auto *count_label = new QLabel(QStringLiteral("Últims sorteigs a analitzar:"), row);
-    count_label->setFont(helvetica(12));
-    count_label->setStyleSheet(text_style);
-    h->addWidget(count_label);
-    auto *count_entry = new QLineEdit(QString::number(DEFAULT_ANALYSIS_WINDOW), row);
+    h->addWidget(
+        styled_label(row, QStringLiteral("Últims sorteigs a analitzar:"), helvetica(12), QStringLiteral("text")));
+    auto *count_entry = char_entry(row, 10, helvetica(11), 12, Qt::AlignCenter);
+    count_entry->setText(QString::number(DEFAULT_ANALYSIS_WINDOW));
     count_entry->setObjectName("analysis_count");
     count_entry->setAccessibleName(QStringLiteral("Últims sorteigs a analitzar"));
-    count_entry->setFont(helvetica(11));
-    count_entry->setAlignment(Qt::AlignCenter);
-    count_entry->setFixedWidth(chars_wide(count_entry->font(), 10) + 12);
     h->addWidget(count_entry);
     h->addSpacing(12);
 

@@ -18,18 +18,10 @@
 #include "checking/saved_plays.h"
 #include "common/error.h"
 #include "shell/bonoloto_app.h"
+#include "shell/widget_kit.h"
 #include "store/history.h"
 
 namespace qv {
-
-namespace {
-
-// Width of `chars` digits of the widget's font, as a text entry of that size.
-int chars_wide(const QWidget *w, int chars) {
-    return QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('0')) * chars + 14;
-}
-
-}  // namespace
 
 void CheckScreen::refresh_plays() {
     const auto labels = play_labels(load_last_play(ss(game_var->currentText())));
@@ -126,19 +118,12 @@ CheckScreen::CheckScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), ap
     grid->setContentsMargins(0, 6, 0, 6);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(8);
-    const QString text_css = QStringLiteral("color: %1;").arg(app_.color("text"));
     auto label = [&](const QString &text) {
-        auto *l = new QLabel(text, grid_wrap);
-        l->setFont(helvetica(11));
-        l->setStyleSheet(text_css);
-        return l;
+        return styled_label(grid_wrap, text, helvetica(11), QStringLiteral("text"));
     };
     auto entry = [&](const char *name, int chars) {
-        auto *e = new QLineEdit(grid_wrap);
+        auto *e = char_entry(grid_wrap, chars, helvetica(12), 14, Qt::AlignCenter);
         e->setObjectName(name);
-        e->setFont(helvetica(12));
-        e->setAlignment(Qt::AlignCenter);
-        e->setFixedWidth(chars_wide(e, chars));
         return e;
     };
 
@@ -147,12 +132,12 @@ CheckScreen::CheckScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), ap
     game->setAccessibleName(QStringLiteral("Joc"));
     game->setFont(helvetica(11));
     game->addItems({QStringLiteral("Bonoloto"), QStringLiteral("Primitiva")});
-    game->setFixedWidth(chars_wide(game, 14) + 20);
+    set_width_in_chars(game, 14, 34);
     auto *plays = new QComboBox(grid_wrap);
     plays->setObjectName("check_play");
     plays->setAccessibleName(QStringLiteral("Jugada guardada"));
     plays->setFont(helvetica(11));
-    plays->setFixedWidth(chars_wide(plays, 42) + 20);
+    set_width_in_chars(plays, 42, 34);
     plays->view()->setTextElideMode(Qt::ElideNone);
     plays->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     grid->addWidget(label(QStringLiteral("Joc:")), 0, 0, Qt::AlignRight);
@@ -184,10 +169,9 @@ CheckScreen::CheckScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), ap
 
     grid->addWidget(label(QStringLiteral("El teu reintegrament (opcional):")), 2, 0, 1, 2, Qt::AlignRight);
     grid->addWidget(player_digit, 2, 2, Qt::AlignLeft);
-    auto *hint = new QLabel(QStringLiteral("0-9. Si no el poses, no es comprova el reintegrament."), grid_wrap);
+    auto *hint = styled_label(grid_wrap, QStringLiteral("0-9. Si no el poses, no es comprova el reintegrament."),
+                              helvetica(9), QStringLiteral("muted"));
     hint->setObjectName("check_hint");
-    hint->setFont(helvetica(9));
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("muted")));
     grid->addWidget(hint, 2, 3, 1, 3, Qt::AlignLeft);
     layout->addWidget(grid_wrap, 0, Qt::AlignHCenter);
 
@@ -196,15 +180,7 @@ CheckScreen::CheckScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), ap
     row->setContentsMargins(0, 10, 0, 10);
     row->setSpacing(8);
     auto plain_button = [&](const QString &text, bool bold, std::function<void()> command, QBoxLayout *into = nullptr) {
-        auto *b = new QPushButton(text, buttons);
-        b->setFont(helvetica(11, bold));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %4;"
-                           " padding: 6px 14px; }"
-                           "QPushButton:hover { background: %3; }")
-                .arg(app_.color("button"), app_.color("text"), app_.color("button_hover"), app_.color("border")));
-        QObject::connect(b, &QPushButton::clicked, b, [command] { command(); });
+        auto *b = coloured_button(buttons, text, helvetica(11, bold), plain_look(), std::move(command));
         (into ? into : row)->addWidget(b);
         return b;
     };

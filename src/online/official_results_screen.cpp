@@ -23,6 +23,7 @@
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
 #include "shell/palette.h"
+#include "shell/widget_kit.h"
 
 namespace qv {
 
@@ -41,15 +42,15 @@ QFont results_font() {
     return f;
 }
 
-QPushButton *colored_button(QWidget *parent, const QString &text, const QString &bg, const QString &pressed) {
-    auto *b = new QPushButton(text, parent);
-    b->setFont(helvetica(10, true));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        themed(QStringLiteral("QPushButton { background: %1; color: white; border: none; padding: 7px 12px; }"
-                              "QPushButton:pressed { background: %2; }"
-                              "QPushButton:disabled { background: %1; color: {disabled_text}; }"))
-            .arg(bg, pressed));
+// A button of the control bar in `bg`, darker while pressed.
+QPushButton *bar_button(QWidget *parent, const QString &text, const QString &bg, const QString &pressed) {
+    ButtonLook look;
+    look.background = bg;
+    look.padding = QStringLiteral("7px 12px");
+    look.pressed = pressed;
+    look.disabled = bg;
+    look.disabled_text = QStringLiteral("disabled_text");
+    auto *b = coloured_button(parent, text, helvetica(10, true), look);
     // On a narrow window the lists give way, never the button's text.
     b->setMinimumWidth(b->sizeHint().width());
     return b;
@@ -204,13 +205,10 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     auto *bl = new QVBoxLayout(banner);
     bl->setContentsMargins(20, 10, 20, 10);
     bl->setSpacing(4);
-    auto *headline = new QLabel(QStringLiteral("7 SORTEIGS · DADES OFICIALS"), banner);
-    headline->setFont(helvetica(18, true));
-    headline->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    auto *sub = new QLabel(qs(official_banner_subtitle()), banner);
+    auto *headline = styled_label(banner, QStringLiteral("7 SORTEIGS · DADES OFICIALS"), helvetica(18, true),
+                                  QStringLiteral("white"));
+    auto *sub = styled_label(banner, qs(official_banner_subtitle()), helvetica(10), QStringLiteral("banner_text"));
     sub->setObjectName("official_banner_subtitle");
-    sub->setFont(helvetica(10));
-    sub->setStyleSheet(themed(QStringLiteral("color: {banner_text}; background: transparent;")));
     bl->addWidget(headline, 0, Qt::AlignLeft);
     bl->addWidget(sub, 0, Qt::AlignLeft);
     layout->addWidget(with_margins(f, banner));
@@ -225,8 +223,7 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     auto *hl = new QHBoxLayout(bar);
     hl->setContentsMargins(12, 8, 12, 8);
     hl->setSpacing(8);
-    auto *font_label = new QLabel(QStringLiteral("Font"), bar);
-    font_label->setFont(helvetica(11, true));
+    auto *font_label = styled_label(bar, QStringLiteral("Font"), helvetica(11, true));
     s.source_list = new QComboBox(bar);
     s.source_list->setObjectName("official_source");
     s.source_list->addItems(
@@ -234,8 +231,7 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     s.source_list->setMinimumContentsLength(9);
     s.source_list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     s.source_list->setFont(helvetica(11));
-    auto *game_label = new QLabel(QStringLiteral("Joc"), bar);
-    game_label->setFont(helvetica(11, true));
+    auto *game_label = styled_label(bar, QStringLiteral("Joc"), helvetica(11, true));
     s.game_list = new QComboBox(bar);
     s.game_list->setObjectName("official_game");
     s.game_list->setMinimumContentsLength(27);
@@ -249,19 +245,16 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
             longest = std::max(longest, fm.horizontalAdvance(qs(g)));
         s.game_list->setMinimumWidth(longest + 44);
     }
-    s.load_button = colored_button(bar, LOAD_TEXT, palette_color(QStringLiteral("good")),
-                                   palette_color(QStringLiteral("good_dark")));
-    s.all_button = colored_button(bar, QString::fromStdString(OFFICIAL_ALL_GAMES),
-                                  palette_color(QStringLiteral("blue")), palette_color(QStringLiteral("blue_dark")));
-    s.export_button = colored_button(bar, QStringLiteral("EXPORTAR PDF"), palette_color(QStringLiteral("orange")),
-                                     palette_color(QStringLiteral("orange_dark")));
+    s.load_button = bar_button(bar, LOAD_TEXT, QStringLiteral("good"), QStringLiteral("good_dark"));
+    s.all_button = bar_button(bar, QString::fromStdString(OFFICIAL_ALL_GAMES), QStringLiteral("blue"),
+                              QStringLiteral("blue_dark"));
+    s.export_button =
+        bar_button(bar, QStringLiteral("EXPORTAR PDF"), QStringLiteral("orange"), QStringLiteral("orange_dark"));
     s.export_button->setEnabled(false);
-    auto *back = new QPushButton(QStringLiteral("Tornar"), bar);
-    back->setFont(helvetica(10, true));
-    back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(themed(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid {border}; "
-                                              "padding: 7px 12px; } QPushButton:pressed { background: %3; }"))
-                            .arg(app_.color("button"), app_.color("text"), app_.color("button_hover")));
+    ButtonLook back_look = plain_look(QStringLiteral("7px 12px"));
+    back_look.hover.clear();
+    back_look.pressed = QStringLiteral("button_hover");
+    auto *back = coloured_button(bar, QStringLiteral("Tornar"), helvetica(10, true), back_look);
     back->setMinimumWidth(back->sizeHint().width());
     hl->addWidget(font_label);
     hl->addWidget(s.source_list);
@@ -278,10 +271,8 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     layout->addSpacing(8);
 
     // Progress.
-    s.progress_label = new QLabel(READY_TEXT, f);
+    s.progress_label = styled_label(f, READY_TEXT, helvetica(10), QStringLiteral("muted"));
     s.progress_label->setObjectName("official_progress");
-    s.progress_label->setFont(helvetica(10));
-    s.progress_label->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("muted")));
     layout->addWidget(with_margins(f, s.progress_label));
     layout->addSpacing(6);
 
@@ -302,12 +293,10 @@ OfficialScreen::OfficialScreen(BonoLotoApp &app, QWidget *parent) : QFrame(paren
     layout->addSpacing(6);
 
     // Footnote.
-    auto *foot = new QLabel(qs(official_footnote()), f);
+    auto *foot = styled_label(f, qs(official_footnote()), helvetica(9), QStringLiteral("muted"));
     foot->setObjectName("official_footnote");
-    foot->setFont(helvetica(9));
     foot->setWordWrap(true);
     foot->setMaximumWidth(980);
-    foot->setStyleSheet(QStringLiteral("color: %1;").arg(app_.color("muted")));
     layout->addWidget(with_margins(f, foot));
     layout->addSpacing(10);
 

@@ -14,18 +14,11 @@
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
 #include "shell/palette.h"
+#include "shell/widget_kit.h"
 
 namespace qv {
 
 namespace {
-
-QLabel *make_label(QWidget *parent, const QString &text, int points, bool bold, const QString &color) {
-    auto *l = new QLabel(text, parent);
-    l->setFont(helvetica(points, bold));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(color));
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
 
 // A row that centres `label`, which wraps at `wrap` pixels or sooner in a
 // narrow window. The label takes the row's width up to `wrap` (the outer
@@ -79,15 +72,17 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     auto *sl = new QVBoxLayout(source);
     sl->setContentsMargins(18, 12, 18, 12);
     sl->setSpacing(4);
-    sl->addWidget(make_label(source, QStringLiteral("FONT OFICIAL"), 10, true, palette_color(QStringLiteral("blue"))));
-    auto *host = make_label(source, qs(selae_site_host()), 17, true, app_.color("title"));
+    sl->addWidget(styled_label(source, QStringLiteral("FONT OFICIAL"), helvetica(10, true), QStringLiteral("blue"),
+                               Qt::AlignCenter));
+    auto *host =
+        styled_label(source, qs(selae_site_host()), helvetica(17, true), QStringLiteral("title"), Qt::AlignCenter);
     host->setObjectName("selae_site_host");
     sl->addWidget(host);
     auto *explain =
-        make_label(source,
-                   QStringLiteral("Es consulta des de l'última data guardada fins avui. Si un dia encara no "
-                                  "té resultat publicat, simplement s'ignora."),
-                   11, false, app_.color("muted"));
+        styled_label(source,
+                     QStringLiteral("Es consulta des de l'última data guardada fins avui. Si un dia encara no "
+                                    "té resultat publicat, simplement s'ignora."),
+                     helvetica(11), QStringLiteral("muted"), Qt::AlignCenter);
     sl->addLayout(centred_wrapped(explain, 900));
     source_row->addWidget(source);
     l->addLayout(source_row);
@@ -99,10 +94,11 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     auto *ll = new QVBoxLayout(latest);
     ll->setContentsMargins(0, 4, 0, 4);
     ll->setSpacing(6);
-    auto *bonoloto = make_label(latest, latest_label_text("Bonoloto"), 12, true, palette_color(QStringLiteral("good")));
+    auto *bonoloto = styled_label(latest, latest_label_text("Bonoloto"), helvetica(12, true), QStringLiteral("good"),
+                                  Qt::AlignCenter);
     bonoloto->setObjectName("selae_latest_bonoloto");
-    auto *primitiva =
-        make_label(latest, latest_label_text("Primitiva"), 12, true, palette_color(QStringLiteral("blue")));
+    auto *primitiva = styled_label(latest, latest_label_text("Primitiva"), helvetica(12, true), QStringLiteral("blue"),
+                                   Qt::AlignCenter);
     primitiva->setObjectName("selae_latest_primitiva");
     ll->addWidget(bonoloto);
     ll->addWidget(primitiva);
@@ -130,7 +126,7 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     l->addLayout(choice_row);
     l->addSpacing(14);
 
-    auto *progress = make_label(f, qs(UPDATE_READY_TEXT), 11, false, app_.color("muted"));
+    auto *progress = styled_label(f, qs(UPDATE_READY_TEXT), helvetica(11), QStringLiteral("muted"), Qt::AlignCenter);
     progress->setObjectName("selae_update_label");
     l->addLayout(centred_wrapped(progress, 950));
     l->addSpacing(8);
@@ -146,23 +142,22 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *update = new QPushButton(QStringLiteral("Actualitzar ara"), f);
+    ButtonLook update_look;
+    update_look.background = QStringLiteral("good");
+    update_look.padding = QStringLiteral("9px 22px");
+    update_look.pressed = QStringLiteral("good_dark");
+    update_look.disabled = QStringLiteral("good");
+    update_look.disabled_text = QStringLiteral("good_soft");
+    auto *update = coloured_button(f, QStringLiteral("Actualitzar ara"), helvetica(13, true), update_look);
     update->setObjectName("selae_update_button");
-    update->setFont(helvetica(13, true));
-    update->setCursor(Qt::PointingHandCursor);
-    update->setStyleSheet(
-        themed(QStringLiteral("QPushButton { background: {good}; color: white; border: none; padding: 9px 22px; }"
-                              "QPushButton:pressed { background: {good_dark}; }"
-                              "QPushButton:disabled { background: {good}; color: {good_soft}; }")));
     update->setMinimumWidth(QFontMetrics(update->font()).horizontalAdvance(QStringLiteral("Actualitzant...")) + 60);
-    auto *back = new QPushButton(QStringLiteral("Tornar"), f);
+    ButtonLook back_look;
+    back_look.background = QStringLiteral("button");
+    back_look.text = QStringLiteral("text");
+    back_look.padding = QStringLiteral("8px 22px");
+    back_look.pressed = QStringLiteral("button_hover");
+    auto *back = coloured_button(f, QStringLiteral("Tornar"), helvetica(12, true), back_look);
     back->setObjectName("selae_update_back");
-    back->setFont(helvetica(12, true));
-    back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(
-        themed(QStringLiteral("QPushButton { background: {button}; color: %1; border: none; padding: 8px 22px; }"
-                              "QPushButton:pressed { background: {button_hover}; }"))
-            .arg(app_.color("text")));
     buttons->addWidget(update);
     buttons->addSpacing(14);
     buttons->addWidget(back);
@@ -170,10 +165,10 @@ UpdateScreen::UpdateScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
     l->addLayout(buttons);
     l->addSpacing(16);
 
-    auto *foot = make_label(f,
-                            QStringLiteral("Si SELAE canvia l'estructura de la seva web, el programa t'ho dirà i la "
-                                           "importació TXT/CSV continuarà disponible com a pla B."),
-                            10, false, app_.color("muted"));
+    auto *foot = styled_label(f,
+                              QStringLiteral("Si SELAE canvia l'estructura de la seva web, el programa t'ho dirà i la "
+                                             "importació TXT/CSV continuarà disponible com a pla B."),
+                              helvetica(10), QStringLiteral("muted"), Qt::AlignCenter);
     l->addLayout(centred_wrapped(foot, 900));
     l->addStretch(1);
 

@@ -242,22 +242,6 @@ void BonoLotoApp::install_main_frame(QFrame *frame, bool show_header, int padx, 
     frame->show();
 }
 
-QFrame *BonoLotoApp::card(QWidget *parent, const QString &title) {
-    auto *c = new QFrame(parent);
-    c->setObjectName("card");
-    c->setStyleSheet(themed(QStringLiteral("QFrame#card { background: {panel}; border: 1px solid {border}; }")));
-    auto *l = vbox(c);
-    if (!title.isEmpty()) {
-        auto *t = new QLabel(title, c);
-        t->setFont(helvetica(16, true));
-        t->setStyleSheet(
-            QStringLiteral("color: %1; background: %2; border: none;").arg(color("title"), color("panel")));
-        t->setContentsMargins(14, 12, 14, 8);
-        l->addWidget(t, 0, Qt::AlignLeft);
-    }
-    return c;
-}
-
 void BonoLotoApp::add_title(QWidget *parent, const QString &text, const QString &subtitle) {
     // A screen that takes the focus itself is announced by its title.
     if (parent->accessibleName().isEmpty()) parent->setAccessibleName(text);

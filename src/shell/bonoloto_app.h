@@ -105,7 +105,6 @@ public:
     S *current_screen() const {
         return qobject_cast<S *>(current_frame.data());
     }
-    QFrame *card(QWidget *parent, const QString &title = QString());
     void add_title(QWidget *parent, const QString &text, const QString &subtitle = QString());
     QPushButton *make_button(QWidget *parent, const QString &text, std::function<void()> command, int width = 28);
     // make_button with the spacing of compact menus.

@@ -44,6 +44,8 @@ const std::map<QString, QString> &palette_colors() {
                                                       {"soft_line", "#b9dbe8"},
                                                       {"good_dark", "#11694c"},
                                                       {"good_soft", "#d9efe6"},
+                                                      // The records window's busy update button.
+                                                      {"good_pale", "#d8efe6"},
                                                       {"blue_dark", "#185d86"},
                                                       {"orange", "#d9822b"},
                                                       {"orange_dark", "#b96b1d"},

@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "shell/bonoloto_app.h"
 #include "shell/palette.h"
+#include "shell/widget_kit.h"
 #include "store/data_dir.h"
 
 namespace qv {
@@ -17,10 +18,7 @@ namespace {
 
 QLabel *text_label(QWidget *parent, const QString &text, int points, bool bold, const QString &colour,
                    int wrap_width = 0) {
-    auto *l = new QLabel(text, parent);
-    l->setFont(helvetica(points, bold));
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *l = styled_label(parent, text, helvetica(points, bold), colour, Qt::AlignLeft | Qt::AlignTop);
     if (wrap_width > 0) {
         l->setWordWrap(true);
         l->setMaximumWidth(wrap_width);

@@ -14,6 +14,7 @@
 #include "shell/background_jobs.h"
 #include "shell/bonoloto_app.h"
 #include "shell/history_write.h"
+#include "shell/widget_kit.h"
 #include "store/records.h"
 
 namespace qv {
@@ -47,31 +48,23 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
     l->setSpacing(6);
 
     auto *top = new QHBoxLayout;
-    auto *heading = new QLabel(qs(records_heading(game)), this);
-    heading->setFont(helvetica(16, true));
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(app.color("title")));
-    total_ = new QLabel(this);
+    auto *heading = styled_label(this, qs(records_heading(game)), helvetica(16, true), QStringLiteral("title"));
+    total_ = styled_label(this, QString(), helvetica(11));
     total_->setObjectName("records_total");
-    total_->setFont(helvetica(11));
     top->addWidget(heading);
     top->addStretch(1);
     top->addWidget(total_);
     l->addLayout(top);
 
-    update_label_ = new QLabel(this);
+    update_label_ = styled_label(this, QString(), helvetica(10), QStringLiteral("muted"));
     update_label_->setObjectName("records_update_label");
-    update_label_->setFont(helvetica(10));
-    update_label_->setStyleSheet(QStringLiteral("color: %1;").arg(app.color("muted")));
     l->addWidget(update_label_);
 
     auto *filter_row = new QHBoxLayout;
-    auto *filter_label = new QLabel(QStringLiteral("Filtrar (data o número):"), this);
-    filter_label->setFont(helvetica(11));
-    filter_ = new QLineEdit(this);
+    auto *filter_label = styled_label(this, QStringLiteral("Filtrar (data o número):"), helvetica(11));
+    filter_ = char_entry(this, 24, helvetica(11), 16);
     filter_->setObjectName("records_filter");
     filter_->setAccessibleName(QStringLiteral("Filtrar (data o número)"));
-    filter_->setFont(helvetica(11));
-    filter_->setFixedWidth(QFontMetrics(filter_->font()).horizontalAdvance(QLatin1Char('0')) * 24 + 16);
     filter_row->addWidget(filter_label);
     filter_row->addSpacing(6);
     filter_row->addWidget(filter_);
@@ -95,37 +88,28 @@ RecordsWindow::RecordsWindow(BonoLotoApp &app, const std::string &game)
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(8);
-    const QString plain_style =
-        QStringLiteral(
-            "QPushButton { background: %1; color: %2; border: 1px solid #c8d2dc; "
-            "padding: 6px 14px; }"
-            "QPushButton:hover { background: %3; }"
-            "QPushButton:pressed { background: %3; color: %4; }")
-            .arg(app.color("button"), app.color("text"), app.color("button_hover"), app.color("title"));
-    auto add_button = [&](const QString &text, bool bold, const QString &style) {
-        auto *b = new QPushButton(text, this);
-        b->setFont(helvetica(11, bold));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(style);
-        return b;
-    };
-    update_button_ = add_button(QStringLiteral("Actualitzar ara"), true,
-                                QStringLiteral("QPushButton { background: #16805d; color: white; border: none; "
-                                               "padding: 6px 14px; }"
-                                               "QPushButton:pressed { background: #11694c; }"
-                                               "QPushButton:disabled { background: #11694c; color: #d8efe6; }"));
+    ButtonLook plain = plain_look();
+    plain.pressed = QStringLiteral("button_hover");
+    plain.pressed_text = QStringLiteral("title");
+    ButtonLook update;
+    update.background = QStringLiteral("good");
+    update.padding = QStringLiteral("6px 14px");
+    update.pressed = QStringLiteral("good_dark");
+    update.disabled = QStringLiteral("good_dark");
+    update.disabled_text = QStringLiteral("good_pale");
+    update_button_ = coloured_button(this, QStringLiteral("Actualitzar ara"), helvetica(11, true), update);
     update_button_->setObjectName("records_update");
     // The button keeps its width when its text becomes "Actualitzant...".
     update_button_->setMinimumWidth(update_button_->sizeHint().width());
     bar->addWidget(update_button_);
-    auto *export_button = add_button(QStringLiteral("Exportar CSV"), false, plain_style);
+    auto *export_button = coloured_button(this, QStringLiteral("Exportar CSV"), helvetica(11), plain);
     bar->addWidget(export_button);
     if (is_admin_) {
-        delete_button_ = add_button(QStringLiteral("Eliminar seleccionat"), false, plain_style);
+        delete_button_ = coloured_button(this, QStringLiteral("Eliminar seleccionat"), helvetica(11), plain);
         bar->addWidget(delete_button_);
     }
     bar->addStretch(1);
-    auto *close_button = add_button(QStringLiteral("Tancar"), false, plain_style);
+    auto *close_button = coloured_button(this, QStringLiteral("Tancar"), helvetica(11), plain);
     bar->addWidget(close_button);
     l->addLayout(bar);
 

@@ -2,6 +2,7 @@
 // so that a change meant to keep the look can be checked pixel for pixel:
 //   screen_pictures OUT_DIR > before.txt   (change, rebuild)
 //   screen_pictures OUT_DIR2 > after.txt; diff before.txt after.txt
+// Each run gives the same hashes for the same look.
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +18,8 @@ using namespace qv::test;
 namespace {
 
 void save(const QString &dir, const std::string &name, QWidget *w) {
+    // The data folder is a new temporary one each run.
+    if (auto *folder = w->findChild<QLabel *>("start_data_folder")) folder->setText("Dades a: /tmp/dades_bonoloto");
     QApplication::processEvents();
     const QImage image = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QByteArray bits(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
