@@ -4,8 +4,8 @@
 #include "online/auto_sync.h"
 #include "online/site_settings.h"
 #include "store/history.h"
+#include "support/fake_selae_site.h"
 #include "support/gui_support.h"
-#include "updater_test_pages.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -17,13 +17,9 @@ Day days_before(Day d, int n) { return Day(sys_days(d) - std::chrono::days(n)); 
 
 struct DailySyncTest : ::testing::Test {
     AppHarness h;
-    SelaeDays days;
-    LoopbackServer srv;
-    ScopedSiteSettings site{ScopedSiteSettings::both_at(srv.base())};
+    FakeSelaeSite site;
     const Day today = local_today();
 
-    void SetUp() override { days.install(srv); }
-    void TearDown() override { days.release(); }
     void history(const std::string &game, int days_old) {
         write_text(get_game_filename(game), format_dmy(days_before(today, days_old)) + " 1 2 3 4 5 6\n");
     }
@@ -47,7 +43,7 @@ TEST_F(DailySyncTest, DoneTodayDoesNothingButAnswer) {
     EXPECT_FALSE(h.app->auto_sync_running);
     EXPECT_EQ(h.status_text(), status_before);
     EXPECT_EQ(read_text(AUTO_UPDATE_STATE_FILE()), text);
-    EXPECT_EQ(srv.request_count(), 0u);
+    EXPECT_EQ(site.request_count(), 0u);
 }
 
 TEST_F(DailySyncTest, RunsWhenTheStateIsOldMissingOrBroken) {
@@ -67,14 +63,14 @@ TEST_F(DailySyncTest, RunsWhenTheStateIsOldMissingOrBroken) {
         EXPECT_FALSE(auto_update_is_due(today)) << old;
         EXPECT_FALSE(h.app->auto_sync_running);
     }
-    EXPECT_EQ(srv.request_count(), 0u);
+    EXPECT_EQ(site.request_count(), 0u);
 }
 
 TEST_F(DailySyncTest, TwoAddedWhilePrimitivaFails) {
     history("Bonoloto", 2);  // no Primitiva history
     for (int back : {0, 1})
-        days.set(selae_slug(days_before(today, back)), 200,
-                 day_page("5 - 15 - 25 - 35 - 45 - 4" + std::to_string(back)));
+        site.page(day_path("Bonoloto", days_before(today, back)),
+                  day_page("5 - 15 - 25 - 35 - 45 - 4" + std::to_string(back)));
     h.app->remember_analysis(nullptr, DataSignature{1, "01/01/2025", {1, 2, 3, 4, 5, 6}});
     std::optional<std::vector<UpdateResult>> got;
     h.app->start_daily_auto_sync(false, [&](const std::vector<UpdateResult> &r) { got = r; });
@@ -91,15 +87,15 @@ TEST_F(DailySyncTest, TwoAddedWhilePrimitivaFails) {
 TEST_F(DailySyncTest, ASecondCallWhileRunningChangesNothing) {
     history("Bonoloto", 1);
     history("Primitiva", 0);
-    days.hold(selae_slug(today));
+    site.hold(day_path("Bonoloto", today));
     int first = 0, second = 0;
     h.app->start_daily_auto_sync(true, [&](const std::vector<UpdateResult> &) { ++first; });
-    ASSERT_TRUE(wait_until([&] { return days.waiting_count() == 1; }));
+    ASSERT_TRUE(wait_until([&] { return site.waiting() == 1; }));
     h.app->start_daily_auto_sync(true, [&](const std::vector<UpdateResult> &) { ++second; });
-    days.release();
+    site.release();
     ASSERT_TRUE(wait_until([&] { return first == 1; }, 15000));
     wait_until([] { return false; }, 200);
     EXPECT_EQ(second, 0);
-    EXPECT_EQ(srv.request_count(), 1u);
+    EXPECT_EQ(site.request_count(), 1u);
     EXPECT_EQ(h.status_text().toStdString(), "Historial SELAE al dia");
 }

@@ -4,8 +4,8 @@
 #include "online/auto_sync.h"
 #include "online/site_settings.h"
 #include "store/history.h"
+#include "support/fake_selae_site.h"
 #include "support/test_support.h"
-#include "updater_test_pages.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -19,10 +19,7 @@ Day days_before(Day d, int n) { return Day(sys_days(d) - std::chrono::days(n)); 
 
 struct AutoSyncTest : ::testing::Test {
     TempBaseDir base;
-    SelaeDays days;
-    LoopbackServer srv;
-    ScopedSiteSettings site{ScopedSiteSettings::both_at(srv.base())};
-    void SetUp() override { days.install(srv); }
+    FakeSelaeSite site;
     size_t backups() const {
         size_t n = 0;
         for ([[maybe_unused]] const auto &e : fs::directory_iterator(BACKUP_DIR())) ++n;
@@ -96,7 +93,7 @@ TEST_F(AutoSyncTest, BothCurrentReadsNothingAndMarksTheDay) {
     EXPECT_TRUE(out.both_returned);
     EXPECT_FALSE(out.error);
     EXPECT_EQ(auto_sync_status_text(out), "Historial SELAE al dia");
-    EXPECT_EQ(srv.request_count(), 0u);
+    EXPECT_EQ(site.request_count(), 0u);
     EXPECT_FALSE(auto_update_is_due(today));
 }
 
@@ -105,8 +102,8 @@ TEST_F(AutoSyncTest, BonolotoAddsTwoAndPrimitivaFails) {
     write_text(BONOLOTO_FILE(), format_dmy(days_before(today, 2)) + " 1 2 3 4 5 6\n");
     // No Primitiva history at all.
     for (int back : {0, 1})
-        days.set(selae_slug(days_before(today, back)), 200,
-                 day_page(std::to_string(10 + back) + " - 20 - 21 - 22 - 23 - 24"));
+        site.page(day_path("Bonoloto", days_before(today, back)),
+                  day_page(std::to_string(10 + back) + " - 20 - 21 - 22 - 23 - 24"));
     const auto out = run_daily_auto_sync(today);
     ASSERT_EQ(out.results.size(), 1u);
     EXPECT_EQ(out.results[0].added, 2);

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "download_test_server.h"
 #include "online/download.h"
 #include "online/site_settings.h"
+#include "support/fake_selae_site.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string header(const SeenRequest &r, const std::string &name) {
+std::string header(const SiteRequest &r, const std::string &name) {
     auto it = r.headers.find(name);
     return it == r.headers.end() ? std::string("<none>") : it->second;
 }
@@ -20,13 +20,12 @@ std::string header(const SeenRequest &r, const std::string &name) {
 }  // namespace
 
 TEST(Download, SendsExactlyThePageAndAgentHeaders) {
-    LoopbackServer srv;
-    srv.server.Get("/p", [](const httplib::Request &, httplib::Response &res) { res.set_content("ok", "text/html"); });
-    ScopedSiteSettings site(ScopedSiteSettings::both_at(srv.base()));
+    FakeSelaeSite site;
+    site.answer("/p", {.body = "ok", .type = "text/html"});
 
-    EXPECT_EQ(_download_public_page(srv.base() + "/p"), "ok");
-    EXPECT_EQ(_download_public_page_with_agent(srv.base() + "/p", "Agent/1.0"), "ok");
-    const auto seen = srv.requests();
+    EXPECT_EQ(_download_public_page(site.base() + "/p"), "ok");
+    EXPECT_EQ(_download_public_page_with_agent(site.base() + "/p", "Agent/1.0"), "ok");
+    const auto seen = site.requests();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(header(seen[0], "User-Agent"), SELAE_USER_AGENT());
     EXPECT_EQ(header(seen[0], "Accept-Language"), "es-ES,es;q=0.9");
@@ -52,7 +51,7 @@ TEST(Download, BuiltInSettings) {
 }
 
 TEST(Download, DecodesByTheDeclaredCharset) {
-    LoopbackServer srv;
+    FakeSelaeSite site;
     const std::string latin1 = "Combinaci\xf3n ganadora: a\xf1o";  // ó and ñ in ISO-8859-1
     struct Case {
         const char *path;
@@ -73,29 +72,22 @@ TEST(Download, DecodesByTheDeclaredCharset) {
          "b\xef\xbf\xbd"},
         {"/empty", "text/html", "", ""},
     };
-    for (const auto &c : cases) {
-        srv.server.Get(c.path, [c](const httplib::Request &, httplib::Response &res) {
-            res.set_content(c.body, c.content_type.c_str());
-        });
-    }
-    for (const auto &c : cases) EXPECT_EQ(_download_public_page(srv.base() + c.path), c.expected) << c.path;
+    for (const auto &c : cases) site.answer(c.path, {.body = c.body, .type = c.content_type});
+    for (const auto &c : cases) EXPECT_EQ(_download_public_page(site.base() + c.path), c.expected) << c.path;
 }
 
 TEST(Download, StatusOutside2xxFailsWithCodeAndReason) {
-    LoopbackServer srv;
-    for (int code : {404, 410, 500, 503, 302}) {
-        srv.server.Get("/s" + std::to_string(code), [code](const httplib::Request &, httplib::Response &res) {
-            res.status = code;  // a 302 without Location ends here too
-            res.set_content("x", "text/html");
-        });
-    }
+    FakeSelaeSite site;
+    // A 302 without Location ends here too.
+    for (int code : {404, 410, 500, 503, 302})
+        site.answer("/s" + std::to_string(code), {.status = code, .body = "x", .type = "text/html"});
     struct Case {
         int code;
         const char *reason;
     } cases[] = {{404, "Not Found"}, {410, "Gone"}, {500, "Internal Server Error"}, {503, "Service Unavailable"}};
     for (const auto &c : cases) {
         try {
-            _download_public_page(srv.base() + "/s" + std::to_string(c.code));
+            _download_public_page(site.base() + "/s" + std::to_string(c.code));
             ADD_FAILURE() << c.code << " gave a page";
         } catch (const DownloadError &e) {
             EXPECT_EQ(e.status, c.code);
@@ -106,19 +98,15 @@ TEST(Download, StatusOutside2xxFailsWithCodeAndReason) {
 }
 
 TEST(Download, FollowsRedirectsToHttpOnly) {
-    LoopbackServer srv;
-    srv.server.Get("/old", [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/new"); });
-    srv.server.Get("/new", [](const httplib::Request &, httplib::Response &res) {
-        res.set_content("nou", "text/html; charset=utf-8");
-    });
-    srv.server.Get("/to-file",
-                   [](const httplib::Request &, httplib::Response &res) { res.set_redirect("file:///etc/passwd"); });
-    srv.server.Get("/to-ftp",
-                   [](const httplib::Request &, httplib::Response &res) { res.set_redirect("ftp://127.0.0.1/x"); });
-    EXPECT_EQ(_download_public_page(srv.base() + "/old"), "nou");
+    FakeSelaeSite site;
+    site.answer("/old", {.status = 302, .location = "/new"});
+    site.page("/new", "nou");
+    site.answer("/to-file", {.status = 302, .location = "file:///etc/passwd"});
+    site.answer("/to-ftp", {.status = 302, .location = "ftp://127.0.0.1/x"});
+    EXPECT_EQ(_download_public_page(site.base() + "/old"), "nou");
     for (const char *path : {"/to-file", "/to-ftp"}) {
         try {
-            _download_public_page(srv.base() + path);
+            _download_public_page(site.base() + path);
             ADD_FAILURE() << path << " was followed";
         } catch (const DownloadError &e) {
             EXPECT_EQ(e.status, 0) << path;
@@ -128,44 +116,26 @@ TEST(Download, FollowsRedirectsToHttpOnly) {
 }
 
 TEST(Download, StalledServerTimesOutButASlowSteadyOneDoesNot) {
-    LoopbackServer srv;
-    srv.server.Get("/stall", [&srv](const httplib::Request &, httplib::Response &res) {
-        srv.pause(4s);
-        res.set_content("tard", "text/html");
-    });
+    FakeSelaeSite site;
+    site.answer("/stall", {.body = "tard", .type = "text/html", .delay = 4s});
     // Four pieces 600 ms apart: longer than the time-out in all, never one
     // wait longer than it.
-    srv.server.Get("/trickle", [&srv](const httplib::Request &, httplib::Response &res) {
-        res.set_chunked_content_provider("text/html", [&srv](size_t offset, httplib::DataSink &sink) {
-            if (offset >= 4) {
-                sink.done();
-                return true;
-            }
-            srv.pause(600ms);
-            sink.write("x", 1);
-            return true;
-        });
-    });
+    site.answer("/trickle", {.body = "xxxx", .type = "text/html", .byte_pause = 600ms});
     const auto start = std::chrono::steady_clock::now();
     try {
-        _download_public_page(srv.base() + "/stall", 1);
+        _download_public_page(site.base() + "/stall", 1);
         ADD_FAILURE() << "a stalled answer gave a page";
     } catch (const DownloadError &e) {
         EXPECT_EQ(e.status, 0);
         EXPECT_NE(std::string(e.what()).find("1 s"), std::string::npos) << e.what();
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3800ms);
-    EXPECT_EQ(_download_public_page(srv.base() + "/trickle", 1), "xxxx");
+    EXPECT_EQ(_download_public_page(site.base() + "/trickle", 1), "xxxx");
 }
 
 TEST(Download, ConnectionFailureCarriesTheSystemDescription) {
-    int port;
-    {
-        LoopbackServer srv;  // a port that was free a moment ago, now closed
-        port = srv.port();
-    }
     try {
-        _download_public_page("http://127.0.0.1:" + std::to_string(port) + "/x", 2);
+        _download_public_page(closed_site_base() + "/x", 2);
         ADD_FAILURE() << "a closed port gave a page";
     } catch (const DownloadError &e) {
         EXPECT_EQ(e.status, 0);

@@ -9,15 +9,15 @@
 
 #include "online/official_results.h"
 #include "online/official_results_screen.h"
-#include "online/official_site.h"
 #include "online/official_view.h"
+#include "support/fake_selae_site.h"
 #include "support/gui_support.h"
 
 namespace qv {
 namespace {
 
 using test::AppHarness;
-using test::OfficialSite;
+using test::FakeSelaeSite;
 using test::wait_until;
 
 OfficialScreen &screen(AppHarness &h) { return *h.app->current_screen<OfficialScreen>(); }
@@ -55,11 +55,13 @@ QString color_at(AppHarness &h, const QString &needle) {
 const std::string BONO_LIST = "/es/bonoloto/resultados";
 const std::string BONO_DAY = "/es/bonoloto/resultados/bonoloto-resultados-del-08-de-marzo-de-2025";
 
-void serve_bonoloto(OfficialSite &site, int delay_ms) {
-    site.set(BONO_LIST, test::selae_page("Bonoloto", "<a href=\"" + BONO_DAY + "\">Sábado 8 de marzo</a>"), delay_ms);
-    site.set(BONO_DAY, test::selae_page("Bonoloto 8 de marzo",
-                                        "<p>La combinación ganadora ha correspondido a los siguientes números: "
-                                        "04 - 09 - 17 - 23 - 38 - 45</p><p>Complementario: C(12) Reintegro: R(6)</p>"));
+void serve_bonoloto(FakeSelaeSite &site, int delay_ms) {
+    site.answer(BONO_LIST, {.body = test::selae_page("Bonoloto", "<a href=\"" + BONO_DAY + "\">Sábado 8 de marzo</a>"),
+                            .delay = std::chrono::milliseconds(delay_ms)});
+    site.page(BONO_DAY,
+              test::selae_page("Bonoloto 8 de marzo",
+                               "<p>La combinación ganadora ha correspondido a los siguientes números: "
+                               "04 - 09 - 17 - 23 - 38 - 45</p><p>Complementario: C(12) Reintegro: R(6)</p>"));
 }
 
 TEST(OfficialResultsScreen, OpensOnSelaeWithBonolotoAndNothingToExport) {
@@ -86,7 +88,7 @@ TEST(OfficialResultsScreen, OpensOnSelaeWithBonolotoAndNothingToExport) {
 }
 
 TEST(OfficialResultsScreen, AllSelaeGamesInTableOrderWithErrorRows) {
-    OfficialSite site;
+    FakeSelaeSite site;
     // Bonoloto answers last; every other game is missing on the site.
     serve_bonoloto(site, 600);
     AppHarness h;
@@ -132,7 +134,7 @@ TEST(OfficialResultsScreen, AllSelaeGamesInTableOrderWithErrorRows) {
 }
 
 TEST(OfficialResultsScreen, ChangingSourceResetsTheScreen) {
-    OfficialSite site;
+    FakeSelaeSite site;
     serve_bonoloto(site, 0);
     AppHarness h;
     open_screen(h);
@@ -207,7 +209,7 @@ TEST(OfficialResultsScreen, EnterLoadsTheListsChoiceUntilTheScreenIsLeft) {
 }
 
 TEST(OfficialResultsScreen, LeavingDuringALoadChangesNothingLater) {
-    OfficialSite site;
+    FakeSelaeSite site;
     serve_bonoloto(site, 400);
     AppHarness h;
     open_screen(h);

@@ -6,15 +6,46 @@
 #include <vector>
 
 #include "common/error.h"
-#include "online/official_site.h"
 #include "online/once_results.h"
+#include "support/fake_selae_site.h"
 
 namespace qv {
 namespace {
 
-using test::OfficialSite;
-using test::once_page;
+using test::FakeSelaeSite;
 using namespace std::chrono;
+
+// A page of the ONCE games site around `main_html`.
+std::string once_page(const std::string &title, const std::string &main_html) {
+    return R"(<!DOCTYPE html>
+<html lang="es">
+<head>
+<meta charset="UTF-8">
+<title>)" + title +
+           R"( - JuegosONCE</title>
+<style>.resultado .numero{font-weight:700} .banner::after{content:"Número 99999 Serie 999"}</style>
+<script>var ultimoSorteo = {producto: "Cuponazo", texto: "Número 12345 Serie 678"};</script>
+</head>
+<body>
+<header id="cabecera">
+  <div class="logo"><a href="/">JuegosONCE</a></div>
+  <nav><ul>
+    <li><a href="/cupon-diario">Cupón Diario</a></li><li><a href="/cuponazo">Cuponazo</a></li>
+    <li><a href="/eurojackpot">Eurojackpot</a></li><li><a href="/mi-dia">Mi Día</a></li>
+    <li><a href="/triplex">Triplex</a></li><li><a href="/super-once">Super 11</a></li>
+    <li><a href="/dupla">Dupla</a></li><li><a href="/historico-resultados">Resultados</a></li>
+  </ul></nav>
+</header>
+<div id="contenido" class="historico">
+)" + main_html +
+           R"(
+</div>
+<footer><p>&copy; ONCE. Juega con responsabilidad. Prohibida la venta a menores de edad.</p></footer>
+<script src="/js/juegosonce.min.js"></script>
+</body>
+</html>
+)";
+}
 
 CivilDate ymd(int y, unsigned m, unsigned d) { return CivilDate{year{y}, month{m}, day{d}}; }
 
@@ -44,7 +75,7 @@ TEST(OnceResults, MonthsAndAddresses) {
 }
 
 TEST(OnceResults, InJanuaryTheMonthsBeforeAreOfTheYearBefore) {
-    OfficialSite site;
+    FakeSelaeSite site;
     try {
         fetch_once_recent_public_results("Dupla", 7, ymd(2025, 1, 15));
         FAIL();
@@ -61,16 +92,16 @@ TEST(OnceResults, InJanuaryTheMonthsBeforeAreOfTheYearBefore) {
 }
 
 TEST(OnceResults, MonthlyCouponsAndTheDayPagesTriedAgain) {
-    OfficialSite site;
+    FakeSelaeSite site;
     const CivilDate today = ymd(2025, 3, 5);
     // The day pages are not there; the month's page is.
-    site.set("/historico-resultados-cupones-once",
-             once_page("Histórico de resultados del Cupón",
-                       coupon_block("Cupón Diario", "martes", 4, "marzo", "47381", "052", true) +
-                           coupon_block("Cupón Diario", "lunes", 3, "marzo", "09215", "118") +
-                           coupon_block("Sueldazo Fin de Semana", "domingo", 2, "marzo", "61530", "007") +
-                           "<div class=\"sorteo\"><h3>Cuponazo viernes 28 de febrero.</h3><p>Pendiente de publicar</p>"
-                           "</div>"));
+    site.page("/historico-resultados-cupones-once",
+              once_page("Histórico de resultados del Cupón",
+                        coupon_block("Cupón Diario", "martes", 4, "marzo", "47381", "052", true) +
+                            coupon_block("Cupón Diario", "lunes", 3, "marzo", "09215", "118") +
+                            coupon_block("Sueldazo Fin de Semana", "domingo", 2, "marzo", "61530", "007") +
+                            "<div class=\"sorteo\"><h3>Cuponazo viernes 28 de febrero.</h3><p>Pendiente de publicar</p>"
+                            "</div>"));
     const auto lines = fetch_once_recent_public_results("Cupons ONCE", 7, today);
     const std::string url = site.base() + "/historico-resultados-cupones-once";
     const std::vector<OfficialResult> expected = {
@@ -90,10 +121,10 @@ TEST(OnceResults, MonthlyCouponsAndTheDayPagesTriedAgain) {
 }
 
 TEST(OnceResults, CouponDayPagesNewestFirstSkippingTheUnpublishedDay) {
-    OfficialSite site;
+    FakeSelaeSite site;
     const CivilDate today = ymd(2025, 3, 8);  // Saturday, not drawn yet
     auto day_page = [&](const std::string &name, const std::string &main) {
-        site.set("/" + name, once_page("Resultados", main));
+        site.page("/" + name, once_page("Resultados", main));
     };
     day_page("resultados-sueldazo-fin-de-semana-08-marzo-2025", "<p>Resultados pendientes de publicación.</p>");
     day_page("resultados-cuponazo-07-marzo-2025",
@@ -120,7 +151,7 @@ TEST(OnceResults, CouponDayPagesNewestFirstSkippingTheUnpublishedDay) {
 }
 
 TEST(OnceResults, EurojackpotEarlyInTheMonthTakesThePreviousMonth) {
-    OfficialSite site;
+    FakeSelaeSite site;
     const CivilDate today = ymd(2025, 3, 5);
     auto draw = [](const std::string &weekday, int day, const std::string &month, const std::string &numbers,
                    const std::string &suns) {
@@ -130,15 +161,15 @@ TEST(OnceResults, EurojackpotEarlyInTheMonthTakesThePreviousMonth) {
                "</td></tr></table></article>\n";
     };
     // The latest draw shown twice: in the page's highlight and in its list.
-    site.set("/historico-resultados-eurojackpot",
-             once_page("Eurojackpot", draw("martes", 4, "marzo", "5, 12, 23, 34, 45", "3, 9") +
-                                          draw("martes", 4, "marzo", "5, 12, 23, 34, 45", "3, 9")));
+    site.page("/historico-resultados-eurojackpot",
+              once_page("Eurojackpot", draw("martes", 4, "marzo", "5, 12, 23, 34, 45", "3, 9") +
+                                           draw("martes", 4, "marzo", "5, 12, 23, 34, 45", "3, 9")));
     std::string february;
     for (int d : {28, 25, 21, 18, 14, 11, 7, 4})
         february += draw(d % 7 == 0 ? "viernes" : "martes", d, "febrero", "1, 2, 3, 4, " + std::to_string(d + 10),
                          std::to_string(d % 12 + 1) + ",12");
     february += "<p>Eurojackpot martes 30 de febrero. Sorteo sin resultado publicado.</p>";
-    site.set("/historico-resultados-eurojackpot-febrero-2025", once_page("Eurojackpot febrero", february));
+    site.page("/historico-resultados-eurojackpot-febrero-2025", once_page("Eurojackpot febrero", february));
 
     const auto lines = fetch_once_recent_public_results("Eurojackpot", 7, today);
     ASSERT_EQ(lines.size(), 7u);
@@ -192,7 +223,7 @@ TEST(OnceResults, TriplexSuper11AndDuplaNumberTexts) {
 }
 
 TEST(OnceResults, GamesThatGiveNothing) {
-    OfficialSite site;
+    FakeSelaeSite site;
     try {
         fetch_once_recent_public_results("Bonoloto", 7, ymd(2025, 3, 5));
         FAIL();
@@ -203,7 +234,7 @@ TEST(OnceResults, GamesThatGiveNothing) {
          {"/historico-resultados-triplex-once", "/historico-resultados-triplex-once-febrero-2025",
           "/historico-resultados-triplex-once-enero-2025", "/historico-resultados-triplex-once-diciembre-2024",
           "/historico-resultados-triplex-once-noviembre-2024"})
-        site.set(path, once_page("Triplex", "<p>No hay sorteos este mes.</p>"));
+        site.page(path, once_page("Triplex", "<p>No hay sorteos este mes.</p>"));
     try {
         fetch_once_recent_public_results("Triplex", 7, ymd(2025, 3, 5));
         FAIL();

@@ -6,12 +6,12 @@
 
 #include "common/error.h"
 #include "online/draw_search.h"
-#include "online/official_site.h"
+#include "support/fake_selae_site.h"
 
 namespace qv {
 namespace {
 
-using test::OfficialSite;
+using test::FakeSelaeSite;
 using namespace std::chrono;
 
 CivilDate ymd(int y, unsigned m, unsigned d) { return CivilDate{year{y}, month{m}, day{d}}; }
@@ -119,10 +119,10 @@ TEST(SearchService, AnswerShapes) {
 const std::string SEARCH = "/servicios/buscadorSorteos?game_id=";
 
 TEST(SearchService, EuroDreamsFromTheServiceNewestFirst) {
-    OfficialSite site;
+    FakeSelaeSite site;
     const CivilDate today = ymd(2025, 3, 10);
     const std::string query = SEARCH + "EDMS&celebrados=true&fechaInicioInclusiva=20250109&fechaFinInclusiva=20250310";
-    site.set(query, test::SitePage{200, R"([
+    site.answer(query, {.body = R"([
       {"fecha_sorteo": "2025-02-27T21:00:00", "combinacion": "03 - 10 - 15 - 22 - 33 - 40", "sueno": "4"},
       {"fecha_sorteo": "2025-03-06T21:00:00", "combinacion": [40, 2, 2, 9, 11, 30, 5], "sueno": null},
       {"fecha_sorteo": "2025-03-03T21:00:00", "combinacion": "01 - 02 - 03 - 04 - 05 - 41", "sueno": "1"},
@@ -131,7 +131,7 @@ TEST(SearchService, EuroDreamsFromTheServiceNewestFirst) {
       {"fecha_sorteo": "", "combinacion": "01 - 02 - 03 - 04 - 05 - 06", "sueno": "1"},
       "texto suelto", 17
     ])",
-                                   "application/json;charset=UTF-8"});
+                        .type = "application/json;charset=UTF-8"});
     const auto lines = fetch_selae_recent_public_results("EuroDreams", 7, today);
     const std::string url = site.base() + "/es/resultados/eurodreams";
     const std::vector<OfficialResult> expected = {
@@ -152,11 +152,11 @@ TEST(SearchService, EuroDreamsFromTheServiceNewestFirst) {
 }
 
 TEST(SearchService, EuroDreamsWithoutReadableDrawsFails) {
-    OfficialSite site;
+    FakeSelaeSite site;
     const CivilDate today = ymd(2025, 3, 10);
     const std::string query = SEARCH + "EDMS&celebrados=true&fechaInicioInclusiva=20250109&fechaFinInclusiva=20250310";
     for (const char *answer : {"[]", R"([{"fecha": "2025-03-06", "combinacion": "01 - 02 - 03"}])"}) {
-        site.set(query, answer);
+        site.page(query, answer);
         try {
             fetch_selae_recent_public_results("EuroDreams", 7, today);
             FAIL() << answer;
@@ -164,7 +164,7 @@ TEST(SearchService, EuroDreamsWithoutReadableDrawsFails) {
             EXPECT_STREQ(e.what(), "No s'han pogut llegir resultats d'EuroDreams des del cercador oficial de SELAE.");
         }
     }
-    site.set(query, test::SitePage{503, "<h1>Service Unavailable</h1>"});
+    site.answer(query, {.status = 503, .body = "<h1>Service Unavailable</h1>"});
     try {
         fetch_selae_recent_public_results("EuroDreams", 7, today);
         FAIL();
@@ -186,10 +186,10 @@ const char *const RACES_B =
     "<p>Carrera 5 (Ganador): 5</p><p>Carrera 5 (2o Clasificado): 30</p>";
 
 TEST(SearchService, QuintuplePlusFromTheAnswerTheDrawPageOrTheFragment) {
-    OfficialSite site;
+    FakeSelaeSite site;
     const CivilDate today = ymd(2025, 3, 10);
     const std::string query = SEARCH + "QUPL&celebrados=true&fechaInicioInclusiva=20241110&fechaFinInclusiva=20250310";
-    site.set(query, R"([
+    site.page(query, R"([
       {"fecha_sorteo": "2025-02-23", "combinacion": "4 - 17 - 2 - 8 - 11 - 6"},
       {"fecha_sorteo": "2025-03-09", "combinacion": "", "drawId": " 1234/A B "},
       {"fecha_sorteo": "2025-03-02", "combinacion": [], "id_sorteo": "999"},
@@ -198,17 +198,17 @@ TEST(SearchService, QuintuplePlusFromTheAnswerTheDrawPageOrTheFragment) {
       {"fecha_sorteo": "2025-02-02", "combinacion": "31 - 1 - 1 - 1 - 1 - 1"}
     ])");
     // 09/03: the draw page gives the races.
-    site.set("/es/resultados?drawId=1234/A%20B", quintuple_page(RACES_A));
+    site.page("/es/resultados?drawId=1234/A%20B", quintuple_page(RACES_A));
     // 02/03: the draw page fails, the fragment gives them; the line keeps the
     // draw page's address.
-    site.set("/es/resultados?drawId=999", test::SitePage{500, "error"});
-    site.set("/f/loterias/resultados/quintuple.html?game_id=QUPL&fecha_sorteo=20250302", quintuple_page(RACES_B));
+    site.answer("/es/resultados?drawId=999", {.status = 500, .body = "error"});
+    site.page("/f/loterias/resultados/quintuple.html?game_id=QUPL&fecha_sorteo=20250302", quintuple_page(RACES_B));
     // 16/02: no identifier; the fragment gives the line and its address.
-    site.set("/f/loterias/resultados/quintuple.html?game_id=QUPL&fecha_sorteo=20250216", quintuple_page(RACES_A));
+    site.page("/f/loterias/resultados/quintuple.html?game_id=QUPL&fecha_sorteo=20250216", quintuple_page(RACES_A));
     // 09/02: the draw page reads as words without a digit: no line and no
     // fragment request.
-    site.set("/es/resultados?drawId=555", "<html><body><p>Sorteo aplazado</p></body></html>");
-    site.set("/f/loterias/resultados/quintuple.html?game_id=QUPL&fecha_sorteo=20250209", quintuple_page(RACES_B));
+    site.page("/es/resultados?drawId=555", "<html><body><p>Sorteo aplazado</p></body></html>");
+    site.page("/f/loterias/resultados/quintuple.html?game_id=QUPL&fecha_sorteo=20250209", quintuple_page(RACES_B));
     // 02/02: 31 is out of range and there is no page at all: no line.
 
     const auto lines = fetch_selae_recent_public_results("Quíntuple Plus", 7, today);
@@ -231,7 +231,7 @@ TEST(SearchService, QuintuplePlusFromTheAnswerTheDrawPageOrTheFragment) {
     EXPECT_EQ(fetch_selae_recent_public_results("Quíntuple Plus", 1, today).size(), 1u);
     EXPECT_EQ(site.requests().size(), before + 2);
 
-    site.set(query, "[]");
+    site.page(query, "[]");
     try {
         fetch_selae_recent_public_results("Quíntuple Plus", 7, today);
         FAIL();

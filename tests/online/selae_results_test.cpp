@@ -7,14 +7,15 @@
 
 #include "common/error.h"
 #include "online/official_results.h"
-#include "online/official_site.h"
+#include "support/fake_selae_site.h"
 #include "support/test_support.h"
 
 namespace qv {
 namespace {
 
-using test::OfficialSite;
+using test::FakeSelaeSite;
 using test::selae_page;
+using namespace std::chrono_literals;
 
 std::string detail(const std::string &heading, const std::string &result_html) {
     return selae_page(heading, "<section class=\"c-resultado\">\n<h1>" + heading + "</h1>\n" + result_html +
@@ -228,27 +229,29 @@ std::string bonoloto_sentence(const std::string &numbers, int complementary, int
 }
 
 TEST(FetchSelaeRecent, SevenLinesInPageOrderWithFragmentFallbackAndFailedDraws) {
-    OfficialSite site;
-    site.set(BONO_LIST, test::read_text(test::fixture("official/selae_bonoloto_resultados.html")));
+    FakeSelaeSite site;
+    site.page(BONO_LIST, test::read_text(test::fixture("official/selae_bonoloto_resultados.html")));
     // Later draws answer faster, so the draws finish out of page order.
-    site.set(BONO_DETAIL + "08-de-marzo-de-2025",
-             detail("Bonoloto 8 marzo", bonoloto_sentence("04 - 09 - 17 - 23 - 38 - 45", 12, 6)), 300);
-    site.set(BONO_DETAIL + "07-de-marzo-de-2025",
-             detail("Bonoloto 7 marzo", bonoloto_sentence("1 - 7 - 15 - 22 - 30 - 49", 3, 0)), 200);
+    site.answer(
+        BONO_DETAIL + "08-de-marzo-de-2025",
+        {.body = detail("Bonoloto 8 marzo", bonoloto_sentence("04 - 09 - 17 - 23 - 38 - 45", 12, 6)), .delay = 300ms});
+    site.answer(
+        BONO_DETAIL + "07-de-marzo-de-2025",
+        {.body = detail("Bonoloto 7 marzo", bonoloto_sentence("1 - 7 - 15 - 22 - 30 - 49", 3, 0)), .delay = 200ms});
     // No sentence and nothing but a word: the fragment of that date is read.
-    site.set(BONO_DETAIL + "06-de-marzo-de-2025?origen=historico&vista=completa",
-             "<html><body><h1>Sorteo</h1></body></html>", 100);
-    site.set("/f/loterias/resultados/bonoloto.html?game_id=BONO&fecha_sorteo=20250306",
-             "<div class=\"c-resultado\"><p>La combinación ganadora ha correspondido a los siguientes números: "
-             "05 - 10 - 20 - 25 - 33 - 41</p><p>Complementario: C(2) Reintegro: R(9)</p></div>");
-    site.set(BONO_DETAIL + "5-de-marzo-de-2025", test::SitePage{500, "<h1>Error interno</h1>"});
+    site.answer(BONO_DETAIL + "06-de-marzo-de-2025?origen=historico&vista=completa",
+                {.body = "<html><body><h1>Sorteo</h1></body></html>", .delay = 100ms});
+    site.page("/f/loterias/resultados/bonoloto.html?game_id=BONO&fecha_sorteo=20250306",
+              "<div class=\"c-resultado\"><p>La combinación ganadora ha correspondido a los siguientes números: "
+              "05 - 10 - 20 - 25 - 33 - 41</p><p>Complementario: C(2) Reintegro: R(9)</p></div>");
+    site.answer(BONO_DETAIL + "5-de-marzo-de-2025", {.status = 500, .body = "<h1>Error interno</h1>"});
     // A summary shorter than five characters leads to the fragment, which has
     // nothing either: its compacted text is the line.
-    site.set(BONO_DETAIL + "04-de-marzo-de-2025", "<html><body>N 1</body></html>");
-    site.set("/f/loterias/resultados/bonoloto.html?game_id=BONO&fecha_sorteo=20250304",
-             "<div>Resultados del sorteo pendientes</div>");
-    site.set(BONO_DETAIL + "03-de-marzo-de-2025",
-             detail("Bonoloto 3 marzo", bonoloto_sentence("2 - 4 - 6 - 8 - 10 - 12", 14, 1)));
+    site.page(BONO_DETAIL + "04-de-marzo-de-2025", "<html><body>N 1</body></html>");
+    site.page("/f/loterias/resultados/bonoloto.html?game_id=BONO&fecha_sorteo=20250304",
+              "<div>Resultados del sorteo pendientes</div>");
+    site.page(BONO_DETAIL + "03-de-marzo-de-2025",
+              detail("Bonoloto 3 marzo", bonoloto_sentence("2 - 4 - 6 - 8 - 10 - 12", 14, 1)));
     // 02/03 is missing on the site: 404.
 
     const auto lines = fetch_selae_recent_public_results("Bonoloto");
@@ -280,7 +283,7 @@ TEST(FetchSelaeRecent, SevenLinesInPageOrderWithFragmentFallbackAndFailedDraws) 
 }
 
 TEST(FetchSelaeRecent, FailuresOfTheWholeGame) {
-    OfficialSite site;
+    FakeSelaeSite site;
     try {
         fetch_selae_recent_public_results("Bonoloto 2");
         FAIL();
@@ -294,7 +297,7 @@ TEST(FetchSelaeRecent, FailuresOfTheWholeGame) {
     } catch (const AppError &e) {
         EXPECT_EQ(std::string(e.what()).rfind("HTTP 404", 0), 0u) << e.what();
     }
-    site.set("/es/la-primitiva/resultados", selae_page("La Primitiva", "<p>Sin sorteos recientes.</p>"));
+    site.page("/es/la-primitiva/resultados", selae_page("La Primitiva", "<p>Sin sorteos recientes.</p>"));
     try {
         fetch_selae_recent_public_results("La Primitiva");
         FAIL();

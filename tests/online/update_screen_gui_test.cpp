@@ -6,8 +6,8 @@
 #include "online/site_settings.h"
 #include "online/update_texts.h"
 #include "store/history.h"
+#include "support/fake_selae_site.h"
 #include "support/gui_support.h"
-#include "updater_test_pages.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -28,20 +28,18 @@ Day days_before(Day d, int n) { return Day(sys_days(d) - std::chrono::days(n)); 
 
 struct UpdateScreenTest : ::testing::Test {
     AppHarness h;
-    SelaeDays days;
-    LoopbackServer srv;
-    ScopedSiteSettings site{ScopedSiteSettings::both_at(srv.base())};
+    FakeSelaeSite site;
     const Day today = local_today();
 
     void SetUp() override {
-        days.install(srv);
         h.app->login("Jugador", "user");
     }
-    void TearDown() override { days.release(); }
 
     void history(const std::string &game, int days_old, const std::string &numbers = " 1 2 3 4 5 6") {
         write_text(get_game_filename(game), format_dmy(days_before(today, days_old)) + numbers + "\n");
     }
+    // The Bonoloto result page of `days_old` days ago.
+    std::string bonoloto_day(int days_old) { return day_path("Bonoloto", days_before(today, days_old)); }
     void open() { h.app->show_selae_update_screen(); }
     void choose(const QString &game) { h.find<QComboBox>("selae_update_choice")->setCurrentText(game); }
     QPushButton *update_button() { return h.find<QPushButton>("selae_update_button"); }
@@ -92,7 +90,7 @@ TEST_F(UpdateScreenTest, BothCurrentGivesTheSummaryWithoutRequests) {
     EXPECT_EQ(box.title, "Actualització SELAE");
     EXPECT_EQ(box.text, "Bonoloto: 0 sorteigs nous · últim guardat " + format_dmy(today) +
                             "\nPrimitiva: 0 sorteigs nous · últim guardat " + format_dmy(today));
-    EXPECT_EQ(srv.request_count(), 0u);
+    EXPECT_EQ(site.request_count(), 0u);
     EXPECT_EQ(progress_text(), "Actualització acabada.");
     EXPECT_EQ(h.status_text().toStdString(), "Dades SELAE comprovades");
     EXPECT_TRUE(update_button()->isEnabled());
@@ -102,9 +100,9 @@ TEST_F(UpdateScreenTest, BothCurrentGivesTheSummaryWithoutRequests) {
 
 TEST_F(UpdateScreenTest, ProgressFollowsTheDaysAndA404AddsNoLine) {
     history("Bonoloto", 2);
-    days.set(selae_slug(days_before(today, 1)), 404);
-    days.set(selae_slug(today), 200, day_page("3 - 13 - 23 - 33 - 43 - 49"));
-    days.hold(selae_slug(today));
+    site.answer(bonoloto_day(1), {.status = 404});
+    site.page(bonoloto_day(0), day_page("3 - 13 - 23 - 33 - 43 - 49"));
+    site.hold(bonoloto_day(0));
     open();
     choose("Bonoloto");
     h.click("Actualitzar ara");
@@ -115,7 +113,7 @@ TEST_F(UpdateScreenTest, ProgressFollowsTheDaysAndA404AddsNoLine) {
     const std::string step = "Bonoloto: comprovant 1 de 2  ·  " + format_dmy(days_before(today, 1));
     EXPECT_EQ(progress_text(), step);
     EXPECT_EQ(h.status_text().toStdString(), step);
-    days.release();
+    site.release();
     ASSERT_TRUE(wait_for_message());
     EXPECT_EQ(h.dialogs->messages().back().text, "Bonoloto: 1 sorteigs nous · últim guardat " + format_dmy(today));
     EXPECT_EQ(bar()->value(), 0);
@@ -125,7 +123,7 @@ TEST_F(UpdateScreenTest, ProgressFollowsTheDaysAndA404AddsNoLine) {
 
 TEST_F(UpdateScreenTest, SevenFailedDaysListSixAndAnEllipsis) {
     history("Bonoloto", 8);  // the eighth day has no draw (404), so the run read a day
-    for (int back = 0; back < 7; ++back) days.set(selae_slug(days_before(today, back)), 500, "x");
+    for (int back = 0; back < 7; ++back) site.answer(bonoloto_day(back), {.status = 500, .body = "x"});
     open();
     choose("Bonoloto");
     h.click("Actualitzar ara");
@@ -146,7 +144,7 @@ TEST_F(UpdateScreenTest, SevenFailedDaysListSixAndAnEllipsis) {
 
 TEST_F(UpdateScreenTest, FailureKeepsLabelsAndCache) {
     history("Bonoloto", 1);  // Bonoloto gets a draw, then Primitiva has no history
-    days.set(selae_slug(today), 200, day_page("3 - 13 - 23 - 33 - 43 - 49"));
+    site.page(bonoloto_day(0), day_page("3 - 13 - 23 - 33 - 43 - 49"));
     mark_cache();
     open();
     const std::string before = latest("selae_latest_bonoloto");
@@ -170,7 +168,7 @@ TEST_F(UpdateScreenTest, FailureKeepsLabelsAndCache) {
 // "0 sorteigs nous".
 TEST_F(UpdateScreenTest, EveryDayFailingIsAFailure) {
     history("Bonoloto", 2);
-    for (int back = 0; back < 2; ++back) days.set(selae_slug(days_before(today, back)), 503, "x");
+    for (int back = 0; back < 2; ++back) site.answer(bonoloto_day(back), {.status = 503, .body = "x"});
     mark_cache();
     open();
     choose("Bonoloto");
@@ -191,16 +189,16 @@ TEST_F(UpdateScreenTest, EveryDayFailingIsAFailure) {
 
 TEST_F(UpdateScreenTest, LeavingDuringAnUpdateLetsItFinishSilently) {
     history("Bonoloto", 1);
-    days.set(selae_slug(today), 200, day_page("3 - 13 - 23 - 33 - 43 - 49"));
-    days.hold(selae_slug(today));
+    site.page(bonoloto_day(0), day_page("3 - 13 - 23 - 33 - 43 - 49"));
+    site.hold(bonoloto_day(0));
     mark_cache();
     open();
     choose("Bonoloto");
     h.click("Actualitzar ara");
-    ASSERT_TRUE(wait_until([&] { return days.waiting_count() == 1; }));
+    ASSERT_TRUE(wait_until([&] { return site.waiting() == 1; }));
     h.click("Tornar");
     EXPECT_EQ(h.status_text().toStdString(), "Menú d'usuari");
-    days.release();
+    site.release();
     ASSERT_TRUE(wait_until([&] { return load_draws(BONOLOTO_FILE()).size() == 2; }, 15000));
     // The update's last step arrives and shows nothing.
     ASSERT_TRUE(wait_until([&] { return !h.app->analysis_signature().has_value(); }, 5000));

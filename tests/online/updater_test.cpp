@@ -6,13 +6,12 @@
 #include <thread>
 
 #include "common/error.h"
-#include "download_test_server.h"
 #include "online/site_settings.h"
 #include "online/updater.h"
 #include "store/draw_import.h"
 #include "store/history.h"
+#include "support/fake_selae_site.h"
 #include "support/test_support.h"
-#include "updater_test_pages.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -25,12 +24,10 @@ Day ymd(int y, unsigned m, unsigned d) { return Day{year(y), month(m), day(d)}; 
 
 struct UpdaterTest : ::testing::Test {
     TempBaseDir base;
-    SelaeDays days;  // outlives the server that calls it
-    LoopbackServer srv;
-    ScopedSiteSettings site{ScopedSiteSettings::both_at(srv.base())};
+    FakeSelaeSite site;
 
-    void SetUp() override { days.install(srv); }
-
+    // The Bonoloto result page of `d` March 2025.
+    static std::string march(unsigned d) { return day_path("Bonoloto", ymd(2025, 3, d)); }
     void write_history(const std::string &game, const std::string &text) { write_text(get_game_filename(game), text); }
     size_t backups() const {
         size_t n = 0;
@@ -98,12 +95,12 @@ TEST(UpdaterPages, ReadsTheWinningNumbers) {
 
 TEST_F(UpdaterTest, DayOutcomesAreCollectedSavedAndReported) {
     write_history("Bonoloto", "04/03/2025 1 2 3 4 5 6\n05/03/2025 7 8 9 10 11 12\n");
-    days.set("06-de-marzo-de-2025", 200, day_page("07 - 01 - 49 - 22 - 15 - 30"));
-    days.set("07-de-marzo-de-2025", 404);
-    days.set("08-de-marzo-de-2025", 500, "boom");
-    days.set("09-de-marzo-de-2025", 200, "<p>Sorteo pendiente</p>");
-    days.set("10-de-marzo-de-2025", 200, day_page("40 – 41 – 42 – 43 – 44 – 45"));
-    days.set("11-de-marzo-de-2025", 410);
+    site.page(march(6), day_page("07 - 01 - 49 - 22 - 15 - 30"));
+    site.answer(march(7), {.status = 404});
+    site.answer(march(8), {.status = 500, .body = "boom"});
+    site.page(march(9), "<p>Sorteo pendiente</p>");
+    site.page(march(10), day_page("40 – 41 – 42 – 43 – 44 – 45"));
+    site.answer(march(11), {.status = 410});
 
     std::vector<std::tuple<int, int, std::string>> calls;
     const auto r = update_game_from_selae(
@@ -131,7 +128,7 @@ TEST_F(UpdaterTest, DayOutcomesAreCollectedSavedAndReported) {
     }
     EXPECT_EQ(dates, (std::set<std::string>{"06/03/2025", "07/03/2025", "08/03/2025", "09/03/2025", "10/03/2025",
                                             "11/03/2025"}));
-    EXPECT_EQ(srv.request_count(), 6u);
+    EXPECT_EQ(site.request_count(), 6u);
 }
 
 TEST_F(UpdaterTest, NothingToReadWhenTheNewestDrawIsTodayOrLater) {
@@ -148,20 +145,20 @@ TEST_F(UpdaterTest, NothingToReadWhenTheNewestDrawIsTodayOrLater) {
             EXPECT_EQ(r.latest, "10/03/2025");
         }
     }
-    EXPECT_EQ(srv.request_count(), 0u);
+    EXPECT_EQ(site.request_count(), 0u);
     EXPECT_EQ(backups(), 0u);
 }
 
 TEST_F(UpdaterTest, PrimitivaFromSaturdayToTuesdayReadsTheMonday) {
     write_history("Primitiva", "08/03/2025 1 2 3 4 5 6\n");  // Saturday
-    days.set("10-de-marzo-de-2025", 200, day_page("5 - 10 - 15 - 20 - 25 - 30"));
+    site.page(day_path("Primitiva", ymd(2025, 3, 10)), day_page("5 - 10 - 15 - 20 - 25 - 30"));
     const auto r = update_game_from_selae("Primitiva", {}, ymd(2025, 3, 11));  // Tuesday
     EXPECT_EQ(r.checked, 1);
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(r.latest, "10/03/2025");
-    const auto seen = srv.requests();
+    const auto seen = site.requests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].path, "/es/la-primitiva/resultados/la-primitiva-resultados-del-10-de-marzo-de-2025");
+    EXPECT_EQ(seen[0].target, "/es/la-primitiva/resultados/la-primitiva-resultados-del-10-de-marzo-de-2025");
 }
 
 TEST_F(UpdaterTest, NoNewDrawMeansNoRewriteAndNoBackup) {
@@ -185,7 +182,7 @@ TEST_F(UpdaterTest, FiveHundredFiftyDaysRunAndOneMoreFails) {
     EXPECT_EQ(r.checked, 550);
     EXPECT_EQ(last_done, 550);
     EXPECT_EQ(last_total, 550);
-    EXPECT_EQ(srv.request_count(), 550u);
+    EXPECT_EQ(site.request_count(), 550u);
 
     write_history("Bonoloto", format_dmy(Day(sys_days(today) - std::chrono::days(551))) + " 1 2 3 4 5 6\n");
     try {
@@ -197,7 +194,7 @@ TEST_F(UpdaterTest, FiveHundredFiftyDaysRunAndOneMoreFails) {
             "Bonoloto: l'historial està massa endarrerit per actualitzar-lo en línia d'una tirada (551 dates). "
             "Importa primer un TXT/CSV més recent.");
     }
-    EXPECT_EQ(srv.request_count(), 550u);
+    EXPECT_EQ(site.request_count(), 550u);
 }
 
 TEST_F(UpdaterTest, FailsBeforeAnyRequestWithoutHistoryOrForAnotherGame) {
@@ -218,7 +215,7 @@ TEST_F(UpdaterTest, FailsBeforeAnyRequestWithoutHistoryOrForAnotherGame) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
-    EXPECT_EQ(srv.request_count(), 0u);
+    EXPECT_EQ(site.request_count(), 0u);
     // The lock was given back after the failures.
     EXPECT_TRUE(SELAE_UPDATE_LOCK.try_lock());
     SELAE_UPDATE_LOCK.unlock();
@@ -226,12 +223,7 @@ TEST_F(UpdaterTest, FailsBeforeAnyRequestWithoutHistoryOrForAnotherGame) {
 
 TEST_F(UpdaterTest, NetworkDownGivesOneErrorLinePerDayAndKeepsTheFile) {
     write_history("Bonoloto", "08/03/2025 1 2 3 4 5 6\n");
-    int closed_port;
-    {
-        LoopbackServer gone;
-        closed_port = gone.port();
-    }
-    ScopedSiteSettings down(ScopedSiteSettings::both_at("http://127.0.0.1:" + std::to_string(closed_port)));
+    ScopedSiteSettings down(ScopedSiteSettings::both_at(closed_site_base()));
     const auto r = update_game_from_selae("Bonoloto", {}, ymd(2025, 3, 10));
     EXPECT_EQ(r.checked, 2);
     EXPECT_EQ(r.added, 0);
@@ -255,7 +247,8 @@ TEST_F(UpdaterTest, ARunReadsNoDayOnlyWhenEveryDueDayFailed) {
     for (const auto &c : cases) {
         write_history("Bonoloto", "08/03/2025 1 2 3 4 5 6\n");
         for (int i = 0; i < 3; ++i)
-            days.set(selae_slug(ymd(2025, 3, 9 + static_cast<unsigned>(i))), c.replies[i].first, c.replies[i].second);
+            site.answer(march(9 + static_cast<unsigned>(i)),
+                        {.status = c.replies[i].first, .body = c.replies[i].second});
         const auto r = update_game_from_selae("Bonoloto", {}, ymd(2025, 3, 11));
         EXPECT_EQ(r.checked, 3) << c.what;
         EXPECT_EQ(r.read_no_day(), c.read_no_day) << c.what;
@@ -269,11 +262,10 @@ TEST_F(UpdaterTest, ARunReadsNoDayOnlyWhenEveryDueDayFailed) {
 // the same day's page still reads.
 TEST_F(UpdaterTest, ADayRedirectedToAnotherDaysPageHasNoDraw) {
     write_history("Bonoloto", "05/03/2025 1 2 3 4 5 6\n");
-    const std::string path = "/es/bonoloto/resultados/bonoloto-resultados-del-";
-    days.set("06-de-marzo-de-2025", 200, day_page("2 - 7 - 13 - 20 - 23 - 41"));
-    days.redirect("07-de-marzo-de-2025", path + "06-de-marzo-de-2025");
-    days.redirect("08-de-marzo-de-2025", srv.base() + path + "08-de-marzo-de-2025/");
-    days.set("08-de-marzo-de-2025/", 200, day_page("8 - 9 - 10 - 11 - 12 - 13"));
+    site.page(march(6), day_page("2 - 7 - 13 - 20 - 23 - 41"));
+    site.answer(march(7), {.status = 302, .location = march(6)});
+    site.answer(march(8), {.status = 302, .location = site.base() + march(8) + "/"});
+    site.page(march(8) + "/", day_page("8 - 9 - 10 - 11 - 12 - 13"));
     const auto r = update_game_from_selae("Bonoloto", {}, ymd(2025, 3, 8));
     EXPECT_EQ(r.checked, 3);
     EXPECT_EQ(r.added, 2);
@@ -305,9 +297,7 @@ TEST(UpdaterPages, SameDayAddressesIgnoreSchemeHostQueryAndTrailingSlash) {
 TEST_F(UpdaterTest, AddDrawAndImportWaitForARunningUpdate) {
     write_history("Bonoloto", "01/03/2025 1 2 3 4 5 6\n03/03/2025 2 3 4 5 6 7\n");
     for (unsigned d = 4; d <= 9; ++d)
-        days.set((d < 10 ? "0" : "") + std::to_string(d) + "-de-marzo-de-2025", 200,
-                 day_page(std::to_string(d) + " - 20 - 21 - 22 - 23 - 24"));
-    days.delay = 80ms;
+        site.answer(march(d), {.body = day_page(std::to_string(d) + " - 20 - 21 - 22 - 23 - 24"), .delay = 80ms});
     const fs::path import_file = base / "import.csv";
     write_text(import_file, "Data;N1;N2;N3;N4;N5;N6\n28/02/2025;9;19;29;39;40;41\n27/02/2025;8;18;28;38;40;41\n");
 
@@ -352,9 +342,8 @@ TEST_F(UpdaterTest, AddDrawAndImportWaitForARunningUpdate) {
 // what the first saved.
 TEST_F(UpdaterTest, ConcurrentUpdatesRunOneAtATime) {
     write_history("Bonoloto", "08/03/2025 1 2 3 4 5 6\n");
-    days.set("09-de-marzo-de-2025", 200, day_page("1 - 2 - 3 - 4 - 5 - 7"));
-    days.set("10-de-marzo-de-2025", 200, day_page("1 - 2 - 3 - 4 - 5 - 8"));
-    days.delay = 50ms;
+    site.answer(march(9), {.body = day_page("1 - 2 - 3 - 4 - 5 - 7"), .delay = 50ms});
+    site.answer(march(10), {.body = day_page("1 - 2 - 3 - 4 - 5 - 8"), .delay = 50ms});
     UpdateResult a, b;
     std::thread t1([&] { a = update_game_from_selae("Bonoloto", {}, ymd(2025, 3, 10)); });
     std::thread t2([&] { b = update_game_from_selae("Bonoloto", {}, ymd(2025, 3, 10)); });
@@ -362,6 +351,6 @@ TEST_F(UpdaterTest, ConcurrentUpdatesRunOneAtATime) {
     t2.join();
     EXPECT_EQ(a.added + b.added, 2);
     EXPECT_EQ(a.checked + b.checked, 2);  // the later one had nothing left to read
-    EXPECT_EQ(srv.request_count(), 2u);
+    EXPECT_EQ(site.request_count(), 2u);
     EXPECT_EQ(load_draws(BONOLOTO_FILE()).size(), 3u);
 }

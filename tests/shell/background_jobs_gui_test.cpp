@@ -5,8 +5,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "online/download_test_server.h"
 #include "shell/background_jobs.h"
+#include "support/fake_selae_site.h"
 #include "support/gui_support.h"
 
 using namespace qv;
@@ -80,14 +80,11 @@ TEST(BackgroundJobs, ATaskSeesItsStopRequest) {
 // The program ends while a job waits on a server that never answers: the
 // process still ends at once, with status 0.
 TEST(BackgroundJobs, ExitWhileAJobStallsEndsTheProcessPromptly) {
-    LoopbackServer server;
-    server.server.Get("/never", [&server](const httplib::Request &, httplib::Response &res) {
-        server.pause(std::chrono::seconds(60));
-        res.set_content("tard", "text/plain");
-    });
+    FakeSelaeSite site;
+    site.answer("/never", {.body = "tard", .type = "text/plain", .delay = std::chrono::seconds(60)});
     QProcess probe;
     const auto start = std::chrono::steady_clock::now();
-    probe.start(QStringLiteral(QV_JOB_EXIT_PROBE), {QString::fromStdString(server.base() + "/never")});
+    probe.start(QStringLiteral(QV_JOB_EXIT_PROBE), {QString::fromStdString(site.base() + "/never")});
     ASSERT_TRUE(probe.waitForStarted(5000));
     ASSERT_TRUE(probe.waitForFinished(15000)) << "the program did not end";
     const auto took = std::chrono::steady_clock::now() - start;
@@ -95,5 +92,5 @@ TEST(BackgroundJobs, ExitWhileAJobStallsEndsTheProcessPromptly) {
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     // The download's own time-out is 18 s: the program did not wait for it.
     EXPECT_LT(took, std::chrono::seconds(8));
-    EXPECT_TRUE(server.request_count() >= 1);
+    EXPECT_TRUE(site.request_count() >= 1);
 }

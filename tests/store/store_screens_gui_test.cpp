@@ -8,12 +8,11 @@
 #include <thread>
 
 #include "common/local_clock.h"
-#include "online/download_test_server.h"
 #include "online/updater.h"
 #include "store/data_dir.h"
 #include "store/history.h"
 #include "store/records_window.h"
-#include "store/selae_test_server.h"
+#include "support/fake_selae_site.h"
 #include "support/gui_support.h"
 
 using namespace qv;
@@ -460,12 +459,7 @@ TEST(RecordsWindow, UpdateNowWithoutHistoryWarns) {
 TEST(RecordsWindow, UpdateNowWithTheSiteUnreachableWarns) {
     AppHarness h;
     h.app->login("Jugador", "user");
-    std::string closed_site;
-    {
-        LoopbackServer gone;
-        closed_site = gone.base();
-    }
-    ScopedSiteSettings down(ScopedSiteSettings::both_at(closed_site));
+    ScopedSiteSettings down(ScopedSiteSettings::both_at(closed_site_base()));
     const Day today = local_today();
     write_text(BONOLOTO_FILE(),
                format_dmy(Day{std::chrono::sys_days(today) - std::chrono::days(2)}) + " 1 2 3 4 5 6\n");
@@ -502,8 +496,11 @@ TEST(RecordsWindow, UpdateNowWhenCurrentAndWithNewDraws) {
     EXPECT_TRUE(h.dialogs->messages().empty());
 
     // Bonoloto two days behind: two pages from the loopback site.
-    SelaeDayServer server;
+    FakeSelaeSite site;
     const Day two_days_ago{std::chrono::sys_days(today) - std::chrono::days(2)};
+    for (int back : {0, 1})
+        site.page(day_path("Bonoloto", Day{std::chrono::sys_days(today) - std::chrono::days(back)}),
+                  day_page("07 - 01 - 49 - 22 - 15 - 30"));
     write_text(BONOLOTO_FILE(), format_dmy(two_days_ago) + " 1 2 3 4 5 6\n");
     h.app->remember_analysis(nullptr, DataSignature{});
     h.app->show_records_window("Bonoloto");
@@ -520,25 +517,27 @@ TEST(RecordsWindow, UpdateNowWhenCurrentAndWithNewDraws) {
     EXPECT_EQ(b->total_label()->text().toStdString(), "Total: 1");
     EXPECT_EQ(row(b->table(), 0), (std::vector<std::string>{"1", today_text, "01 07 15 22 30 49"}));
     EXPECT_FALSE(h.app->analysis_signature().has_value());
-    EXPECT_EQ(server.requests(), 2);
+    EXPECT_EQ(site.request_count(), 2u);
     EXPECT_TRUE(h.dialogs->messages().empty());
 }
 
 TEST(RecordsWindow, ClosingDuringAnUpdateKeepsTheUpdate) {
     AppHarness h;
     h.app->login("Jugador", "user");
-    SelaeDayServer server("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
+    FakeSelaeSite site;
+    site.page(day_path("Bonoloto", local_today()), day_page("07 - 01 - 49 - 22 - 15 - 30"));
+    site.hold(day_path("Bonoloto", local_today()));
     const Day yesterday{std::chrono::sys_days(local_today()) - std::chrono::days(1)};
     write_text(BONOLOTO_FILE(), format_dmy(yesterday) + " 1 2 3 4 5 6\n");
     h.app->show_records_window("Bonoloto");
     QPointer<RecordsWindow> w = records_window();
     ASSERT_TRUE(w);
     w->update_button()->click();
-    ASSERT_TRUE(wait_until([&] { return server.requests() > 0; }));
+    ASSERT_TRUE(wait_until([&] { return site.request_count() > 0; }));
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
-    server.release();
+    site.release();
     // The history is still written; the completion finds no window and shows nothing.
     ASSERT_TRUE(wait_until([&] { return load_draws(BONOLOTO_FILE()).size() == 2; }));
     SELAE_UPDATE_LOCK.lock();  // the update has returned
@@ -570,10 +569,15 @@ TEST(HistoryWrites, WaitForARunningUpdateWithoutFreezingTheWindow) {
     AppHarness h;
     h.app->login("Gestor", "admin");
     write_text(BONOLOTO_FILE(), "05/03/2025 1 2 3 4 5 6\n06/03/2025 10 11 12 13 14 15\n");
-    SelaeDayServer server("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
+    FakeSelaeSite site;
+    const auto march = [](unsigned d) { return day_path("Bonoloto", 2025y / March / day{d}); };
+    for (unsigned d = 7; d <= 10; ++d) site.page(march(d), day_page("07 - 01 - 49 - 22 - 15 - 30"));
+    // The update's pages wait until released.
+    site.hold(march(7));
+    site.hold(march(8));
     UpdateResult result;
     std::thread update([&] { result = update_game_from_selae("Bonoloto", {}, 2025y / March / 8); });
-    ASSERT_TRUE(wait_until([&] { return server.requests() > 0; }));
+    ASSERT_TRUE(wait_until([&] { return site.request_count() > 0; }));
 
     h.app->show_add_draw_menu();
     h.click("Afegir sorteig de Bonoloto");
@@ -592,7 +596,7 @@ TEST(HistoryWrites, WaitForARunningUpdateWithoutFreezingTheWindow) {
     EXPECT_TRUE(h.dialogs->events.empty());
     EXPECT_EQ(read_text(BONOLOTO_FILE()), "05/03/2025 1 2 3 4 5 6\n06/03/2025 10 11 12 13 14 15\n");
 
-    server.release();
+    site.release();
     ASSERT_TRUE(wait_until([&] { return !h.dialogs->events.empty(); }, 10000));
     update.join();
     const DialogEvent e = *h.dialogs->last();
@@ -606,9 +610,10 @@ TEST(HistoryWrites, WaitForARunningUpdateWithoutFreezingTheWindow) {
     EXPECT_NE(stored.find("08/03/2025 1 7 15 22 30 49\n"), std::string::npos);
 
     // A deletion from the records window waits the same way.
-    SelaeDayServer second("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
+    site.hold(march(9));
+    site.hold(march(10));
     std::thread again([&] { update_game_from_selae("Bonoloto", {}, 2025y / March / 10); });
-    ASSERT_TRUE(wait_until([&] { return second.requests() > 0; }));
+    ASSERT_TRUE(wait_until([&] { return site.waiting() > 0; }));
     h.app->show_records_window("Bonoloto");
     QPointer<RecordsWindow> w = records_window();
     ASSERT_TRUE(w);
@@ -620,7 +625,7 @@ TEST(HistoryWrites, WaitForARunningUpdateWithoutFreezingTheWindow) {
     EXPECT_EQ(h.status_text().toStdString(), "Esperant que acabi l'actualització en curs...");
     EXPECT_FALSE(h.button("Eliminar seleccionat")->isEnabled());
     EXPECT_EQ(h.dialogs->events.size(), before + 1);  // the question only
-    second.release();
+    site.release();
     ASSERT_TRUE(wait_until([&] { return h.dialogs->events.size() == before + 2; }, 10000));
     again.join();
     EXPECT_EQ(h.dialogs->last()->text, "Sorteig eliminat.");

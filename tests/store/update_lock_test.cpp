@@ -8,13 +8,15 @@
 #include "store/draw_import.h"
 #include "store/history.h"
 #include "store/records.h"
-#include "store/selae_test_server.h"
+#include "support/fake_selae_site.h"
 #include "support/test_support.h"
 
 using namespace qv;
 using namespace std::chrono;
+using qv::test::day_page;
+using qv::test::day_path;
+using qv::test::FakeSelaeSite;
 using qv::test::read_text;
-using qv::test::SelaeDayServer;
 using qv::test::TempBaseDir;
 using qv::test::write_text;
 
@@ -41,13 +43,18 @@ TEST(UpdateLock, WritersWaitForARunningUpdateAndNothingIsLost) {
     const fs::path import_file = base / "in.csv";
     write_text(import_file, "Data;N1;N2;N3;N4;N5;N6\n02/03/2025;9;8;7;6;5;4\n01/03/2025;40;41;42;43;44;45\n");
 
-    SelaeDayServer server("07 - 01 - 49 - 22 - 15 - 30", /*held=*/true);
+    FakeSelaeSite site;
     const Day today = 2025y / March / 10;  // four candidate days: 7 to 10 March
+    // Every page waits until released.
+    for (unsigned d = 7; d <= 10; ++d) {
+        site.page(day_path("Bonoloto", 2025y / March / day{d}), day_page("07 - 01 - 49 - 22 - 15 - 30"));
+        site.hold(day_path("Bonoloto", 2025y / March / day{d}));
+    }
 
     UpdateResult result;
     std::thread update([&] { result = update_game_from_selae("Bonoloto", {}, today); });
     // A request has arrived: the update holds the lock while it waits for the pages.
-    ASSERT_TRUE(eventually([&] { return server.requests() > 0; }));
+    ASSERT_TRUE(eventually([&] { return site.request_count() > 0; }));
 
     std::atomic<bool> added{false}, imported{false}, deleted{false};
     AddDrawOutcome add_outcome;
@@ -70,7 +77,7 @@ TEST(UpdateLock, WritersWaitForARunningUpdateAndNothingIsLost) {
     EXPECT_FALSE(imported.load());
     EXPECT_FALSE(deleted.load());
 
-    server.release();
+    site.release();
     update.join();
     add.join();
     import.join();
