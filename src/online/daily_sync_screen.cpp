@@ -5,7 +5,7 @@
 namespace qv {
 
 void BonoLotoApp::start_daily_auto_sync(bool force, std::function<void(const std::vector<UpdateResult> &)> on_done) {
-    if (auto_sync_running) return;
+    if (auto_sync_running_) return;
     if (!force && !auto_update_is_due()) {
         if (on_done) {
             try {
@@ -15,14 +15,14 @@ void BonoLotoApp::start_daily_auto_sync(bool force, std::function<void(const std
         }
         return;
     }
-    auto_sync_running = true;
+    auto_sync_running_ = true;
     set_status(qs(AUTO_SYNC_CHECKING_TEXT));
     QPointer<BonoLotoApp> guard(this);
     run_job<AutoSyncOutcome>(
         this, [](const StopToken &) { return run_daily_auto_sync(); },
         [guard, on_done = std::move(on_done)](AutoSyncOutcome outcome) {
             BonoLotoApp &app = *guard;
-            app.auto_sync_running = false;
+            app.auto_sync_running_ = false;
             if (total_added(outcome.results) > 0) {
                 app.forget_analysis();
             }
@@ -34,7 +34,7 @@ void BonoLotoApp::start_daily_auto_sync(bool force, std::function<void(const std
                 }
             }
         },
-        [guard](const std::string &) { guard->auto_sync_running = false; });
+        [guard](const std::string &) { guard->auto_sync_running_ = false; });
 }
 
 }  // namespace qv

@@ -110,9 +110,9 @@ BonoLotoApp::BonoLotoApp(QMainWindow *root_window, AppOptions options)
     : QObject(root_window),
       root(root_window),
       dialogs(options.dialogs ? *options.dialogs : standard_dialogs()),
-      terminate_process(options.terminate_process ? options.terminate_process : [](int code) { std::_Exit(code); }),
       store_ui(std::make_unique<StoreScreens>()),
-      generation_ui(std::make_unique<GenerationScreens>()) {
+      generation_ui(std::make_unique<GenerationScreens>()),
+      terminate_process_(options.terminate_process ? options.terminate_process : [](int code) { std::_Exit(code); }) {
     // 1. title
     root->setWindowTitle(APP_TITLE + " V" + APP_VERSION + " – " + AUTHOR);
     // 2. size
@@ -148,15 +148,15 @@ BonoLotoApp::BonoLotoApp(QMainWindow *root_window, AppOptions options)
     bar->setSizeGripEnabled(false);
     // The label draws its own sunken panel.
     bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
-    status = new QLabel(bar);
-    status->setObjectName("status");
-    status->setFont(helvetica(10));
-    status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status->setLineWidth(1);
-    status->setStyleSheet(
+    status_ = new QLabel(bar);
+    status_->setObjectName("status");
+    status_->setFont(helvetica(10));
+    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_->setLineWidth(1);
+    status_->setStyleSheet(
         themed(QStringLiteral("QLabel#status { background: {status_bg}; color: {status_text}; padding: 2px 10px; }")));
-    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    bar->addWidget(status, 1);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    bar->addWidget(status_, 1);
     set_status(QStringLiteral("Programa preparat"));
     // 9. table style: Fusion stands for the "clam" theme where the platform has it.
     if (QStyle *s = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(s);
@@ -202,19 +202,19 @@ void BonoLotoApp::remember_analysis(std::shared_ptr<const AnalysisResult> result
 AnalysisCache BonoLotoApp::analysis_cache() { return {analysis_, analysis_signature_}; }
 
 void BonoLotoApp::set_status(const QString &text) {
-    status_var = text;
-    if (status) status->setText(text);
+    status_var_ = text;
+    if (status_) status_->setText(text);
 }
 
 void BonoLotoApp::clear_frame() {
     ++screen_token_;
-    if (current_frame) {
-        QFrame *old = current_frame;
+    if (current_frame_) {
+        QFrame *old = current_frame_;
         old->hide();
         old->setParent(nullptr);
         old->deleteLater();
     }
-    current_frame = nullptr;
+    current_frame_ = nullptr;
 }
 
 QFrame *BonoLotoApp::new_main_frame(bool show_header, int padx, int pady) {
@@ -225,11 +225,11 @@ QFrame *BonoLotoApp::new_main_frame(bool show_header, int padx, int pady) {
 }
 
 void BonoLotoApp::install_main_frame(QFrame *frame, bool show_header, int padx, int pady) {
-    if (current_frame != frame) clear_frame();
-    if (status && status->isHidden()) status->show();
+    if (current_frame_ != frame) clear_frame();
+    if (status_ && status_->isHidden()) status_->show();
     root->statusBar()->show();
-    if (header_wrap) header_wrap->setVisible(show_header);
-    if (header_sep && header_sep->parentWidget()) header_sep->parentWidget()->setVisible(show_header);
+    if (header_wrap_) header_wrap_->setVisible(show_header);
+    if (header_sep_ && header_sep_->parentWidget()) header_sep_->parentWidget()->setVisible(show_header);
     content_area_->layout()->setContentsMargins(padx, pady, padx, pady);
     frame->setParent(content_area_);
     frame->setObjectName("content_frame");
@@ -238,7 +238,7 @@ void BonoLotoApp::install_main_frame(QFrame *frame, bool show_header, int padx, 
     pal.setColor(QPalette::Window, QColor(color("panel")));
     frame->setPalette(pal);
     content_area_->layout()->addWidget(frame);
-    current_frame = frame;
+    current_frame_ = frame;
     frame->show();
 }
 
@@ -367,18 +367,18 @@ void BonoLotoApp::maximize_main_window() {
 void BonoLotoApp::build_brand_header() {
     QWidget *central = root->centralWidget();
     auto *layout = static_cast<QVBoxLayout *>(central->layout());
-    header_wrap = new QWidget(central);
-    header_wrap->setObjectName("header_wrap");
-    auto *h = new QHBoxLayout(header_wrap);
+    header_wrap_ = new QWidget(central);
+    header_wrap_->setObjectName("header_wrap");
+    auto *h = new QHBoxLayout(header_wrap_);
     h->setContentsMargins(28, 16, 28, 10);
     h->setSpacing(0);
     auto *left = new QVBoxLayout;
     left->setSpacing(0);
-    auto *l1 = new QLabel(QStringLiteral("Programa Bonoloto / Primitiva"), header_wrap);
+    auto *l1 = new QLabel(QStringLiteral("Programa Bonoloto / Primitiva"), header_wrap_);
     l1->setObjectName("header_title");
     l1->setFont(helvetica(34, true));
     l1->setStyleSheet(QStringLiteral("color: %1;").arg(color("title")));
-    auto *l2 = new QLabel(AUTHOR + "  ·  Sistema Quirvell  ·  V" + APP_VERSION, header_wrap);
+    auto *l2 = new QLabel(AUTHOR + "  ·  Sistema Quirvell  ·  V" + APP_VERSION, header_wrap_);
     l2->setObjectName("header_subtitle");
     l2->setFont(helvetica(17));
     l2->setStyleSheet(QStringLiteral("color: %1;").arg(color("muted")));
@@ -389,7 +389,7 @@ void BonoLotoApp::build_brand_header() {
     left->addSpacing(2);
     h->addLayout(left, 1);
     h->addSpacing(24);
-    auto *logo = new QLabel(header_wrap);
+    auto *logo = new QLabel(header_wrap_);
     logo->setObjectName("header_logo");
     QImageReader reader(QString::fromStdString((RESOURCES_DIR() / "logo_quirvell.png").string()));
     QImage img = reader.read();
@@ -405,15 +405,15 @@ void BonoLotoApp::build_brand_header() {
         logo->setContentsMargins(0, 18, 0, 4);
         h->addWidget(logo, 0, Qt::AlignTop | Qt::AlignRight);
     }
-    layout->addWidget(header_wrap);
+    layout->addWidget(header_wrap_);
     auto *sep_wrap = new QWidget(central);
     auto *sl = new QHBoxLayout(sep_wrap);
     sl->setContentsMargins(28, 0, 28, 8);
-    header_sep = new QFrame(sep_wrap);
-    header_sep->setObjectName("header_sep");
-    header_sep->setFixedHeight(1);
-    header_sep->setStyleSheet(themed(QStringLiteral("background: {border};")));
-    sl->addWidget(header_sep);
+    header_sep_ = new QFrame(sep_wrap);
+    header_sep_->setObjectName("header_sep");
+    header_sep_->setFixedHeight(1);
+    header_sep_->setStyleSheet(themed(QStringLiteral("background: {border};")));
+    sl->addWidget(header_sep_);
     layout->addWidget(sep_wrap);
 }
 
@@ -432,15 +432,15 @@ void BonoLotoApp::style_table(QTableView *table) {
 }
 
 void BonoLotoApp::handle_close() {
-    if (exit_screen_active && exit_screen_closes_program) {
+    if (exit_screen_active_ && exit_screen_closes_program_) {
         allow_close_ = true;
         root->close();
         root->deleteLater();
         return;
     }
-    if (exit_screen_active) {
-        exit_screen_active = false;
-        exit_screen_closes_program = true;
+    if (exit_screen_active_) {
+        exit_screen_active_ = false;
+        exit_screen_closes_program_ = true;
         go_back_main_menu();
         return;
     }
@@ -463,7 +463,7 @@ void BonoLotoApp::go_back_main_menu() {
 
 bool BonoLotoApp::eventFilter(QObject *watched, QEvent *event) {
     if (watched == root && event->type() == QEvent::Close && !allow_close_) {
-        if (exit_screen_active && exit_screen_closes_program) {
+        if (exit_screen_active_ && exit_screen_closes_program_) {
             // Exit mode: let this close go through and destroy the window.
             allow_close_ = true;
             root->deleteLater();

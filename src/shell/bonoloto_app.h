@@ -61,18 +61,9 @@ public:
     explicit BonoLotoApp(QMainWindow *root, AppOptions options = {});
     ~BonoLotoApp() override;
 
-    // --- shared state ---
+    // The main window, and the dialogs every screen asks through.
     QMainWindow *root;
-    QPointer<QFrame> current_frame;
-    bool auto_sync_running = false;
-    bool exit_screen_active = false;
-    bool exit_screen_closes_program = true;
-    QPointer<QWidget> header_wrap;
-    QPointer<QFrame> header_sep;
-    QPointer<QLabel> status;
-    QString status_var;
     Dialogs dialogs;
-    std::function<void(int)> terminate_process;
 
     std::unique_ptr<StoreScreens> store_ui;
     std::unique_ptr<GenerationScreens> generation_ui;
@@ -103,8 +94,18 @@ public:
     // The screen on show when it is of class S, else null.
     template <typename S>
     S *current_screen() const {
-        return qobject_cast<S *>(current_frame.data());
+        return qobject_cast<S *>(current_frame_.data());
     }
+    QFrame *current_frame() const { return current_frame_; }
+    // The brand header and the status line, hidden on the exit screen.
+    QWidget *header() const { return header_wrap_; }
+    QLabel *status_line() const { return status_; }
+    // What the status line says (also while it is hidden).
+    const QString &status_text() const { return status_var_; }
+    bool auto_sync_running() const { return auto_sync_running_; }
+    // The exit screen on show, and whether its button ends the program.
+    bool exit_screen_active() const { return exit_screen_active_; }
+    bool exit_screen_closes_program() const { return exit_screen_closes_program_; }
     void add_title(QWidget *parent, const QString &text, const QString &subtitle = QString());
     QPushButton *make_button(QWidget *parent, const QString &text, std::function<void()> command, int width = 28);
     // make_button with the spacing of compact menus.
@@ -182,6 +183,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QPointer<QFrame> current_frame_;
+    bool auto_sync_running_ = false;
+    bool exit_screen_active_ = false;
+    bool exit_screen_closes_program_ = true;
+    QPointer<QWidget> header_wrap_;
+    QPointer<QFrame> header_sep_;
+    QPointer<QLabel> status_;
+    QString status_var_;
+    std::function<void(int)> terminate_process_;
     std::optional<std::string> role_;
     std::optional<std::string> account_name_;
     std::shared_ptr<const AnalysisResult> analysis_;

@@ -80,21 +80,21 @@ void ExitCanvas::resizeEvent(QResizeEvent *event) {
 }
 
 void BonoLotoApp::show_exit_screen(bool exit_program) {
-    exit_screen_active = true;
-    exit_screen_closes_program = exit_program;
+    exit_screen_active_ = true;
+    exit_screen_closes_program_ = exit_program;
     QFrame *f = new_main_frame(false, 0, 0);
     QPalette pal = f->palette();
     pal.setColor(QPalette::Window, QColor(EXIT_BG));
     f->setPalette(pal);
-    if (status) status->hide();
+    if (status_) status_->hide();
     root->statusBar()->hide();
 
     // Without its picture the screen cannot be built. About mode returns to the
     // start screen; exit mode still ends the program, or no way out would be left.
     auto give_up = [this, exit_program](const QString &message) {
         show_error(message, nullptr, QStringLiteral("Quirvell"));
-        exit_screen_active = false;
-        exit_screen_closes_program = true;
+        exit_screen_active_ = false;
+        exit_screen_closes_program_ = true;
         if (exit_program)
             close_program_completely();
         else
@@ -132,11 +132,11 @@ void BonoLotoApp::show_exit_screen(bool exit_program) {
     canvas->button = b;
 
     auto close_action = [this] {
-        if (exit_screen_closes_program) {
+        if (exit_screen_closes_program_) {
             close_program_completely();
         } else {
-            exit_screen_active = false;
-            exit_screen_closes_program = true;
+            exit_screen_active_ = false;
+            exit_screen_closes_program_ = true;
             go_back_main_menu();
         }
     };
@@ -166,7 +166,7 @@ void BonoLotoApp::close_program_completely() {
         }
     } catch (...) {
     }
-    terminate_process(0);
+    terminate_process_(0);
 }
 
 }  // namespace qv

@@ -48,7 +48,7 @@ std::string stored_summary(const std::string &game) {
 }  // namespace
 
 void BonoLotoApp::show_start_screen() {
-    exit_screen_active = false;
+    exit_screen_active_ = false;
     logout();
     bool no_accounts = false;
     try {

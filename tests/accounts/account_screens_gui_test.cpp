@@ -141,8 +141,8 @@ TEST(FirstAdminSetup, ChecksInTheirOrder) {
     EXPECT_FALSE(h.app->role().has_value());
     // "Sortir" leads to the exit screen in exit mode.
     h.click("Sortir");
-    EXPECT_TRUE(h.app->exit_screen_active);
-    EXPECT_TRUE(h.app->exit_screen_closes_program);
+    EXPECT_TRUE(h.app->exit_screen_active());
+    EXPECT_TRUE(h.app->exit_screen_closes_program());
 }
 
 TEST(LoginScreen, SortsSelectsFirstAndAsksThePassword) {

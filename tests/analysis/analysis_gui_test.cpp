@@ -217,7 +217,7 @@ TEST_F(AnalysisScreen, ExportCancelledOrWithoutExtension) {
 
 TEST_F(AnalysisScreen, Keys) {
     open(draws_of(8));
-    QWidget *frame = h.app->current_frame;
+    QWidget *frame = h.app->current_frame();
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->hasFocus());
 
@@ -236,7 +236,7 @@ TEST_F(AnalysisScreen, Keys) {
     // Escape typed in the entry stays on the screen.
     QTest::keyClick(entry(), Qt::Key_Escape);
     QApplication::processEvents();
-    EXPECT_EQ(h.app->current_frame, frame);
+    EXPECT_EQ(h.app->current_frame(), frame);
 
     frame->setFocus();
     QTest::keyClick(frame, Qt::Key_Escape);

@@ -40,7 +40,7 @@ TEST_F(DailySyncTest, DoneTodayDoesNothingButAnswer) {
     });
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(results, 0u);
-    EXPECT_FALSE(h.app->auto_sync_running);
+    EXPECT_FALSE(h.app->auto_sync_running());
     EXPECT_EQ(h.status_text(), status_before);
     EXPECT_EQ(read_text(AUTO_UPDATE_STATE_FILE()), text);
     EXPECT_EQ(site.request_count(), 0u);
@@ -61,7 +61,7 @@ TEST_F(DailySyncTest, RunsWhenTheStateIsOldMissingOrBroken) {
         EXPECT_EQ(got->size(), 2u);
         EXPECT_EQ(h.status_text().toStdString(), "Historial SELAE al dia");
         EXPECT_FALSE(auto_update_is_due(today)) << old;
-        EXPECT_FALSE(h.app->auto_sync_running);
+        EXPECT_FALSE(h.app->auto_sync_running());
     }
     EXPECT_EQ(site.request_count(), 0u);
 }
@@ -74,7 +74,7 @@ TEST_F(DailySyncTest, TwoAddedWhilePrimitivaFails) {
     h.app->remember_analysis(nullptr, DataSignature{1, "01/01/2025", {1, 2, 3, 4, 5, 6}});
     std::optional<std::vector<UpdateResult>> got;
     h.app->start_daily_auto_sync(false, [&](const std::vector<UpdateResult> &r) { got = r; });
-    EXPECT_TRUE(h.app->auto_sync_running);
+    EXPECT_TRUE(h.app->auto_sync_running());
     ASSERT_TRUE(wait_until([&] { return got.has_value(); }, 15000));
     ASSERT_EQ(got->size(), 1u);
     EXPECT_EQ((*got)[0].added, 2);

@@ -31,9 +31,7 @@ struct UpdateScreenTest : ::testing::Test {
     FakeSelaeSite site;
     const Day today = local_today();
 
-    void SetUp() override {
-        h.app->login("Jugador", "user");
-    }
+    void SetUp() override { h.app->login("Jugador", "user"); }
 
     void history(const std::string &game, int days_old, const std::string &numbers = " 1 2 3 4 5 6") {
         write_text(get_game_filename(game), format_dmy(days_before(today, days_old)) + numbers + "\n");

@@ -72,8 +72,8 @@ TEST(MainWindow, CloseRequestTable) {
     EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
     // Nobody logged in: the exit screen in exit mode.
     h.close_window();
-    EXPECT_TRUE(h.app->exit_screen_active);
-    EXPECT_TRUE(h.app->exit_screen_closes_program);
+    EXPECT_TRUE(h.app->exit_screen_active());
+    EXPECT_TRUE(h.app->exit_screen_closes_program());
     // On the exit screen: the window is destroyed.
     QPointer<QWidget> root = h.root;
     h.close_window();
@@ -84,11 +84,11 @@ TEST(MainWindow, CloseRequestTable) {
 TEST(MainWindow, CloseOnAboutScreenReturnsAndExitFromMenuEnds) {
     HarnessWithAccount h;
     h.app->show_about_screen();
-    EXPECT_TRUE(h.app->exit_screen_active);
-    EXPECT_FALSE(h.app->exit_screen_closes_program);
+    EXPECT_TRUE(h.app->exit_screen_active());
+    EXPECT_FALSE(h.app->exit_screen_closes_program());
     h.close_window();
-    EXPECT_FALSE(h.app->exit_screen_active);
-    EXPECT_TRUE(h.app->exit_screen_closes_program);
+    EXPECT_FALSE(h.app->exit_screen_active());
+    EXPECT_TRUE(h.app->exit_screen_closes_program());
     EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
     ASSERT_TRUE(h.root);
 
@@ -104,18 +104,18 @@ TEST(MainWindow, CloseOnAboutScreenReturnsAndExitFromMenuEnds) {
 TEST(MainWindow, HeaderAndStatusComeBackAfterExitScreen) {
     HarnessWithAccount h;
     h.app->show_about_screen();
-    EXPECT_TRUE(h.app->header_wrap->isHidden());
-    EXPECT_TRUE(h.app->status->isHidden());
+    EXPECT_TRUE(h.app->header()->isHidden());
+    EXPECT_TRUE(h.app->status_line()->isHidden());
     h.app->show_start_screen();
-    EXPECT_FALSE(h.app->header_wrap->isHidden());
-    EXPECT_FALSE(h.app->status->isHidden());
+    EXPECT_FALSE(h.app->header()->isHidden());
+    EXPECT_FALSE(h.app->status_line()->isHidden());
     // Header above the content, status bar below it.
-    QWidget *content = h.app->current_frame;
+    QWidget *content = h.app->current_frame();
     ASSERT_TRUE(content);
     const int content_top = content->mapTo(h.root, QPoint(0, 0)).y();
-    EXPECT_LT(h.app->header_wrap->geometry().bottom(), content_top);
+    EXPECT_LT(h.app->header()->geometry().bottom(), content_top);
     // The status label sits in the window's status bar.
-    EXPECT_GT(h.app->status->mapTo(h.root, QPoint(0, 0)).y(), content_top);
+    EXPECT_GT(h.app->status_line()->mapTo(h.root, QPoint(0, 0)).y(), content_top);
 }
 
 TEST(MainWindow, CenterToplevel) {
@@ -138,9 +138,9 @@ TEST(MainWindow, NewMainFrameReplacesTheScreen) {
     QPointer<QFrame> second = h.app->new_main_frame(true, 0, 0);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(h.app->current_frame, second);
+    EXPECT_EQ(h.app->current_frame(), second);
     h.app->clear_frame();
-    EXPECT_TRUE(h.app->current_frame.isNull());
+    EXPECT_EQ(h.app->current_frame(), nullptr);
 }
 
 TEST(MainWindow, MenusHaveTheirButtons) {
@@ -162,7 +162,7 @@ TEST(MainWindow, IsAFrameWithAStatusBar) {
     auto *window = qobject_cast<QMainWindow *>(h.root.data());
     ASSERT_TRUE(window);
     QStatusBar *bar = window->statusBar();
-    EXPECT_EQ(h.app->status->parentWidget(), bar);
+    EXPECT_EQ(h.app->status_line()->parentWidget(), bar);
     EXPECT_TRUE(bar->isVisible());
     QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(window);
     ASSERT_TRUE(frame);
@@ -171,12 +171,12 @@ TEST(MainWindow, IsAFrameWithAStatusBar) {
     ASSERT_TRUE(bar_iface);
     EXPECT_EQ(bar_iface->role(), QAccessible::StatusBar);
     h.app->set_status(QStringLiteral("Anàlisi feta"));
-    QAccessibleInterface *label = QAccessible::queryAccessibleInterface(h.app->status);
+    QAccessibleInterface *label = QAccessible::queryAccessibleInterface(h.app->status_line());
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(QAccessible::Name), QStringLiteral("Anàlisi feta"));
     EXPECT_EQ(bar_iface->indexOfChild(label) >= 0, true);
     // Same look: the label fills the bar, and the exit screen hides both.
-    EXPECT_GE(h.app->status->width(), bar->width() - 4);
+    EXPECT_GE(h.app->status_line()->width(), bar->width() - 4);
     h.app->show_about_screen();
     EXPECT_TRUE(bar->isHidden());
     h.app->show_start_screen();
@@ -259,12 +259,13 @@ TEST(MainWindow, NoScreenIsCutAt1366x768) {
         h.app->login("Gestor", "admin");
         show();
         QApplication::processEvents();
-        QFrame *frame = h.app->current_frame;
+        QFrame *frame = h.app->current_frame();
         ASSERT_TRUE(frame) << where;
         // A screen that needs more room grows the window past the screen.
         EXPECT_LE(h.root->minimumSizeHint().height(), 768) << where;
         EXPECT_EQ(h.root->height(), 768) << where;
-        EXPECT_LE(frame->mapTo(h.root, QPoint(0, frame->height())).y(), h.app->status->mapTo(h.root, QPoint(0, 0)).y())
+        EXPECT_LE(frame->mapTo(h.root, QPoint(0, frame->height())).y(),
+                  h.app->status_line()->mapTo(h.root, QPoint(0, 0)).y())
             << where;
         for (QWidget *w : frame->findChildren<QWidget *>()) {
             if (!w->isVisibleTo(frame) || w->parentWidget() != frame) continue;

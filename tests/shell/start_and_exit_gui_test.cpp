@@ -203,16 +203,16 @@ TEST(Navigation, CloseButtonFromEveryPlace) {
     EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
     // From the about screen: back to the start screen, program running.
     h.click("Sobre el programa");
-    EXPECT_TRUE(h.app->exit_screen_active);
-    EXPECT_FALSE(h.app->exit_screen_closes_program);
+    EXPECT_TRUE(h.app->exit_screen_active());
+    EXPECT_FALSE(h.app->exit_screen_closes_program());
     h.close_window();
-    EXPECT_FALSE(h.app->exit_screen_active);
-    EXPECT_TRUE(h.app->exit_screen_closes_program);
+    EXPECT_FALSE(h.app->exit_screen_active());
+    EXPECT_TRUE(h.app->exit_screen_closes_program());
     EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
     // From the start screen: the exit screen; there, the window goes.
     h.close_window();
-    EXPECT_TRUE(h.app->exit_screen_active);
-    EXPECT_TRUE(h.app->exit_screen_closes_program);
+    EXPECT_TRUE(h.app->exit_screen_active());
+    EXPECT_TRUE(h.app->exit_screen_closes_program());
     EXPECT_TRUE(exit_canvas(h));
     QPointer<QWidget> root = h.root;
     h.close_window();
@@ -225,7 +225,7 @@ TEST(Navigation, CloseOnExitScreenFromMenuEndsTheProgram) {
     AppHarness &h = w.h;
     log_in(h, "Jugador", "efgh");
     h.click("Sortir del programa");
-    EXPECT_TRUE(h.app->exit_screen_active);
+    EXPECT_TRUE(h.app->exit_screen_active());
     EXPECT_EQ(h.app->role(), "user");  // nothing logs out
     QPointer<QWidget> root = h.root;
     h.close_window();
@@ -239,8 +239,8 @@ TEST(ExitScreen, TancarEscapeAndEnterEndTheProcessWithZero) {
         h.click("Sortir");
         ExitCanvas *c = exit_canvas(h);
         ASSERT_TRUE(c);
-        EXPECT_TRUE(h.app->header_wrap->isHidden());
-        EXPECT_TRUE(h.app->status->isHidden());
+        EXPECT_TRUE(h.app->header()->isHidden());
+        EXPECT_TRUE(h.app->status_line()->isHidden());
         QPushButton *b = c->button;
         ASSERT_TRUE(b);
         EXPECT_EQ(b->text().toStdString(), "TANCAR");
@@ -263,10 +263,10 @@ TEST(ExitScreen, AboutModeReturnsWithHeaderAndStatus) {
     ASSERT_TRUE(c);
     QTest::keyClick(c->button, Qt::Key_Escape);
     EXPECT_EQ(h.terminated_with, -1);
-    EXPECT_FALSE(h.app->exit_screen_active);
+    EXPECT_FALSE(h.app->exit_screen_active());
     EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
-    EXPECT_FALSE(h.app->header_wrap->isHidden());
-    EXPECT_FALSE(h.app->status->isHidden());
+    EXPECT_FALSE(h.app->header()->isHidden());
+    EXPECT_FALSE(h.app->status_line()->isHidden());
 
     h.click("Sobre el programa");
     QTest::keyClick(exit_canvas(h)->button, Qt::Key_Return);
@@ -319,9 +319,9 @@ TEST(ExitScreen, MissingPicture) {
         EXPECT_EQ(h.dialogs->messages()[0].kind, "error");
         EXPECT_EQ(h.dialogs->messages()[0].title, "Quirvell");
         EXPECT_EQ(h.dialogs->messages()[0].text, "No trobo la imatge de la pantalla del bombo.");
-        EXPECT_FALSE(h.app->exit_screen_active);
+        EXPECT_FALSE(h.app->exit_screen_active());
         EXPECT_EQ(h.status_text().toStdString(), "Quirvell V1.0 preparat");
-        EXPECT_FALSE(h.app->status->isHidden());
+        EXPECT_FALSE(h.app->status_line()->isHidden());
     }
     {
         // Exit mode still ends the program: otherwise nothing would close it.
@@ -352,7 +352,7 @@ TEST(ExitScreen, UnreadablePicture) {
         EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
         EXPECT_GT(text.size(), prefix.size());
         EXPECT_EQ(h.dialogs->messages()[0].title, "Quirvell");
-        EXPECT_FALSE(h.app->exit_screen_active);
+        EXPECT_FALSE(h.app->exit_screen_active());
         EXPECT_FALSE(exit_canvas(h));
     }
 }

@@ -121,7 +121,7 @@ QLabel *AppHarness::label_with(const QString &text) const {
     return nullptr;
 }
 
-QString AppHarness::status_text() const { return app->status_var; }
+QString AppHarness::status_text() const { return app->status_text(); }
 
 void AppHarness::click(const QString &button_text) {
     QPushButton *b = button(button_text);
