@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "generation/generation_screens.h"
+#include "generation/generator_screen.h"
 #include "store/data_dir.h"
 #include "support/gui_support.h"
 
@@ -89,7 +89,7 @@ void BM_generator(benchmark::State &state, const char *source, const char *windo
     Program p;
     p.h.app->show_generator_screen();
     QApplication::processEvents();
-    auto &ui = *p.h.app->generation_ui;
+    auto &ui = *p.h.app->current_screen<qv::GenerationScreen>();
     ui.generator_source_var->setCurrentText(source);
     ui.ombrel_window_var->setText(window);
     ui.generator_combo_count_var->setText(columns);
@@ -177,7 +177,7 @@ void BM_generator_pdf(benchmark::State &state) {
     Program p;
     p.h.app->show_generator_screen();
     QApplication::processEvents();
-    auto &ui = *p.h.app->generation_ui;
+    auto &ui = *p.h.app->current_screen<qv::GenerationScreen>();
     ui.ombrel_window_var->setText("1");
     ui.generator_combo_count_var->setText("200");
     p.press("GENERAR COMBINACIONS");

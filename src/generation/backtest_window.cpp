@@ -1,7 +1,7 @@
 #include <exception>
 
 #include "generation/backtest.h"
-#include "generation/generation_screens.h"
+#include "generation/generator_screen.h"
 #include "shell/bonoloto_app.h"
 #include "shell/widget_kit.h"
 #include "store/history.h"
@@ -9,7 +9,10 @@
 namespace qv {
 
 void BonoLotoApp::show_ombrel_backtest_window() {
-    const std::string game = generator_game(*this);
+    // The game and window chosen on the generator screen, when it is on show.
+    const GenerationScreen *screen = current_screen<GenerationScreen>();
+    const std::string game = screen ? screen->game() : std::string("Bonoloto");
+    const std::string window_text = screen ? screen->window_text() : std::string();
     ReportContent content;
     content.window_name = QStringLiteral("ombrel_backtest_window");
     content.text_name = QStringLiteral("ombrel_backtest_text");
@@ -21,7 +24,7 @@ void BonoLotoApp::show_ombrel_backtest_window() {
     content.height = 650;
     try {
         const auto draws = load_draws(get_game_filename(game));
-        const auto windows = backtest_windows(get_ombrel_window_text(*this));
+        const auto windows = backtest_windows(window_text);
         content.text = qs(build_named_backtest_report(draws, game, windows));
         std::vector<long long> counts;
         for (const auto &w : windows) counts.push_back(w.count);

@@ -7,7 +7,6 @@
 #include "common/export_path.h"
 #include "common/local_clock.h"
 #include "common/text.h"
-#include "generation/generation_screens.h"
 #include "online/official_results_screen.h"
 #include "online/official_view.h"
 #include "online/site_settings.h"
@@ -69,8 +68,8 @@ void export_stats_pdf(BonoLotoApp &app, QPlainTextEdit *text_widget, const std::
                     [&](const fs::path &path, const LocalDateTime &now) { write_stats_pdf(path, game, text, now); });
 }
 
-void export_generator_pdf(BonoLotoApp &app) {
-    const std::string text = trim_ws(get_generator_text(app));
+void export_generator_pdf(BonoLotoApp &app, const std::string &report) {
+    const std::string text = trim_ws(report);
     if (text.empty()) {
         app.show_warning(QStringLiteral("No hi ha combinacions per exportar."));
         return;

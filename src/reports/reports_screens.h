@@ -14,7 +14,8 @@ class BonoLotoApp;
 void export_analysis_pdf(BonoLotoApp &app, const QTextEdit *summary_box, const std::string &game);
 // The statistics window's text box and game.
 void export_stats_pdf(BonoLotoApp &app, QPlainTextEdit *text_widget, const std::string &game);
-void export_generator_pdf(BonoLotoApp &app);
+// The generator report as the exports take it ("" for the placeholder).
+void export_generator_pdf(BonoLotoApp &app, const std::string &report);
 void export_official_results_pdf(BonoLotoApp &app);
 
 }  // namespace qv

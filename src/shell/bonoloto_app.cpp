@@ -21,11 +21,9 @@
 
 #include "analysis/analysis_run.h"
 #include "common/geometry.h"
-#include "generation/generation_screens.h"
 #include "reports/reports_screens.h"
 #include "shell/background_jobs.h"
 #include "shell/palette.h"
-#include "store/store_screens.h"
 
 namespace qv {
 
@@ -110,8 +108,6 @@ BonoLotoApp::BonoLotoApp(QMainWindow *root_window, AppOptions options)
     : QObject(root_window),
       root(root_window),
       dialogs(options.dialogs ? *options.dialogs : standard_dialogs()),
-      store_ui(std::make_unique<StoreScreens>()),
-      generation_ui(std::make_unique<GenerationScreens>()),
       terminate_process_(options.terminate_process ? options.terminate_process : [](int code) { std::_Exit(code); }) {
     // 1. title
     root->setWindowTitle(APP_TITLE + " V" + APP_VERSION + " – " + AUTHOR);

@@ -30,10 +30,6 @@ struct AnalysisResult;
 struct AnalysisCache;
 struct UpdateResult;
 
-// Per-subsystem screen state; each is defined in its folder's *_screens.h.
-struct StoreScreens;
-struct GenerationScreens;
-
 inline const QString APP_TITLE = QStringLiteral("Quirvell – BonoLoto / Primitiva");
 inline const QString PUBLIC_VERSION = QStringLiteral("1.0");
 inline const QString APP_VERSION = PUBLIC_VERSION;
@@ -64,9 +60,6 @@ public:
     // The main window, and the dialogs every screen asks through.
     QMainWindow *root;
     Dialogs dialogs;
-
-    std::unique_ptr<StoreScreens> store_ui;
-    std::unique_ptr<GenerationScreens> generation_ui;
 
     // --- session ---
     void login(const std::string &account_name, const std::string &role);

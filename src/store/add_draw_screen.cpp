@@ -1,53 +1,14 @@
-#include <QComboBox>
-#include <QDialog>
-#include <QFontMetrics>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
+#include "store/add_draw_screen.h"
+
 #include <QVBoxLayout>
 #include <exception>
 
 #include "shell/bonoloto_app.h"
 #include "shell/history_write.h"
-#include "shell/palette.h"
-#include "store/data_dir.h"
+#include "shell/widget_kit.h"
 #include "store/draw_import.h"
-#include "store/store_screens.h"
 
 namespace qv {
-
-namespace {
-
-// Width of `chars` average characters of the widget's font, as entries and
-// drop-downs are sized in characters.
-int char_width(const QWidget *w, int chars) {
-    return QFontMetrics(w->font()).horizontalAdvance(QLatin1Char('0')) * chars;
-}
-
-void set_background(QWidget *w, const QString &colour) {
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(colour));
-    w->setPalette(pal);
-}
-
-QLabel *form_label(QWidget *parent, const QString &text, int points, const QString &colour) {
-    auto *l = new QLabel(text, parent);
-    l->setFont(helvetica(points));
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
-
-QLineEdit *form_entry(QWidget *parent, int chars) {
-    auto *e = new QLineEdit(parent);
-    e->setFont(helvetica(12));
-    e->setAlignment(Qt::AlignCenter);
-    e->setFixedWidth(char_width(e, chars) + 16);
-    return e;
-}
-
-}  // namespace
 
 void BonoLotoApp::show_add_draw_menu() {
     QFrame *f = new_main_frame();
@@ -57,9 +18,11 @@ void BonoLotoApp::show_add_draw_menu() {
     auto *group = new QWidget(f);
     group->setObjectName("menu_group");
     make_button(
-        group, QStringLiteral("Afegir sorteig de Bonoloto"), [this] { add_draw_window(*this, "Bonoloto"); }, 34);
+        group, QStringLiteral("Afegir sorteig de Bonoloto"),
+        [this] { (new AddDrawDialog(*this, "Bonoloto"))->open_over_main(); }, 34);
     make_button(
-        group, QStringLiteral("Afegir sorteig de Primitiva"), [this] { add_draw_window(*this, "Primitiva"); }, 34);
+        group, QStringLiteral("Afegir sorteig de Primitiva"),
+        [this] { (new AddDrawDialog(*this, "Primitiva"))->open_over_main(); }, 34);
     make_button(
         group, QStringLiteral("Tornar"), [this] { go_back_main_menu(); }, 34);
     auto *l = vbox(f);
@@ -69,90 +32,84 @@ void BonoLotoApp::show_add_draw_menu() {
     set_status(QStringLiteral("Afegir sorteig"));
 }
 
-void add_draw_window(BonoLotoApp &app, const std::string &game) {
-    auto *win = new QDialog(app.root);
-    win->setObjectName("add_draw_window");
-    win->setAttribute(Qt::WA_DeleteOnClose);
-    win->setWindowTitle(qs("Afegir sorteig – " + game));
-    win->setWindowModality(Qt::ApplicationModal);
-    set_background(win, app.color("panel"));
+AddDrawDialog::AddDrawDialog(BonoLotoApp &app, const std::string &game) : QDialog(app.root), app_(app), game_(game) {
+    setObjectName("add_draw_window");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(qs("Afegir sorteig – " + game));
+    setWindowModality(Qt::ApplicationModal);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(app_.color("panel")));
+    setPalette(pal);
 
-    auto *l = new QVBoxLayout(win);
+    auto *l = new QVBoxLayout(this);
     l->setContentsMargins(18, 14, 18, 14);
     l->setSpacing(0);
-    auto *heading = new QLabel(qs("Nou sorteig de " + game), win);
-    heading->setFont(helvetica(16, true));
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(app.color("title")));
-    heading->setAlignment(Qt::AlignCenter);
-    l->addWidget(heading);
+    l->addWidget(styled_label(this, qs("Nou sorteig de " + game), helvetica(16, true), QStringLiteral("title"),
+                              Qt::AlignCenter));
     l->addSpacing(12);
-    l->addWidget(form_label(win, QStringLiteral("Data (dd/mm/aaaa):"), 12, app.color("text")));
+    l->addWidget(styled_label(this, QStringLiteral("Data (dd/mm/aaaa):"), helvetica(12), QStringLiteral("text"),
+                              Qt::AlignCenter));
     l->addSpacing(4);
-    auto *date = form_entry(win, 20);
-    date->setObjectName("add_draw_date");
-    date->setAccessibleName(QStringLiteral("Data (dd/mm/aaaa)"));
-    l->addWidget(date, 0, Qt::AlignHCenter);
+    date_entry = char_entry(this, 20, helvetica(12), 16, Qt::AlignCenter);
+    date_entry->setObjectName("add_draw_date");
+    date_entry->setAccessibleName(QStringLiteral("Data (dd/mm/aaaa)"));
+    l->addWidget(date_entry, 0, Qt::AlignHCenter);
     l->addSpacing(10);
-    l->addWidget(form_label(win, QStringLiteral("Números (6 separats per espais):"), 12, app.color("text")));
+    l->addWidget(styled_label(this, QStringLiteral("Números (6 separats per espais):"), helvetica(12),
+                              QStringLiteral("text"), Qt::AlignCenter));
     l->addSpacing(4);
-    auto *numbers = form_entry(win, 30);
-    numbers->setObjectName("add_draw_numbers");
-    numbers->setAccessibleName(QStringLiteral("Números (6 separats per espais)"));
-    l->addWidget(numbers, 0, Qt::AlignHCenter);
+    numbers_entry = char_entry(this, 30, helvetica(12), 16, Qt::AlignCenter);
+    numbers_entry->setObjectName("add_draw_numbers");
+    numbers_entry->setAccessibleName(QStringLiteral("Números (6 separats per espais)"));
+    l->addWidget(numbers_entry, 0, Qt::AlignHCenter);
     l->addSpacing(4);
-    l->addWidget(
-        form_label(win, QStringLiteral("Exemple: 03 12 18 24 37 45"), 10, palette_color(QStringLiteral("hint"))));
+    l->addWidget(styled_label(this, QStringLiteral("Exemple: 03 12 18 24 37 45"), helvetica(10), QStringLiteral("hint"),
+                              Qt::AlignCenter));
     l->addSpacing(6);
-    auto *buttons = new QWidget(win);
-    auto *save = app.make_button_spaced(
-        buttons, QStringLiteral("Guardar"), [&app] { save_draw_action(app); }, 18, 4, 6);
-    app.make_button_spaced(
-        buttons, QStringLiteral("Cancel·lar"), [win] { win->close(); }, 18, 4, 6);
+    auto *buttons = new QWidget(this);
+    save_ = app_.make_button_spaced(
+        buttons, QStringLiteral("Guardar"), [this] { save_draw(); }, 18, 4, 6);
+    app_.make_button_spaced(
+        buttons, QStringLiteral("Cancel·lar"), [this] { close(); }, 18, 4, 6);
     l->addWidget(buttons, 0, Qt::AlignHCenter);
     l->addStretch(1);
 
     // Enter moves on from the date; in the numbers entry Enter saves and
     // Shift+Enter goes back. The save binding is installed last, so it is
     // asked first and takes the plain Enter.
-    app.bind_enter_focus(date, numbers);
-    app.bind_enter_focus(numbers, nullptr, date);
-    app.bind_key(numbers, Qt::Key_Return, [&app] { save_draw_action(app); });
-    app.bind_key(numbers, Qt::Key_Enter, [&app] { save_draw_action(app); });
+    app_.bind_enter_focus(date_entry, numbers_entry);
+    app_.bind_enter_focus(numbers_entry, nullptr, date_entry);
+    app_.bind_key(numbers_entry, Qt::Key_Return, [this] { save_draw(); });
+    app_.bind_key(numbers_entry, Qt::Key_Enter, [this] { save_draw(); });
 
-    app.store_ui->add_draw_window = win;
-    app.store_ui->add_draw_date = date;
-    app.store_ui->add_draw_numbers = numbers;
-    app.store_ui->add_draw_game = game;
-    app.store_ui->add_draw_save = save;
-
-    app.bind_key(win, Qt::Key_Escape, [win] { win->close(); });
-    BonoLotoApp::no_default_button(win);
-
-    app.center_toplevel(win, 460, 330);
-    win->setFixedSize(460, 330);
-    win->show();
-    win->raise();
-    win->activateWindow();
-    date->setFocus();
+    app_.bind_key(this, Qt::Key_Escape, [this] { close(); });
+    BonoLotoApp::no_default_button(this);
 }
 
-void save_draw_action(BonoLotoApp &app) {
-    StoreScreens &ui = *app.store_ui;
-    if (!ui.add_draw_window || !ui.add_draw_date || !ui.add_draw_numbers) return;
-    QWidget *win = ui.add_draw_window;
-    const std::string game = ui.add_draw_game;
+void AddDrawDialog::open_over_main() {
+    app_.center_toplevel(this, 460, 330);
+    setFixedSize(460, 330);
+    show();
+    raise();
+    activateWindow();
+    date_entry->setFocus();
+}
+
+void AddDrawDialog::save_draw() {
+    const std::string game = game_;
     DrawRecord draw;
     try {
-        draw = read_typed_draw(ss(ui.add_draw_date->text()), ss(ui.add_draw_numbers->text()));
+        draw = read_typed_draw(ss(date_entry->text()), ss(numbers_entry->text()));
     } catch (const std::exception &e) {
-        app.show_error(qs(e.what()), win);
+        app_.show_error(qs(e.what()), this);
         return;
     }
     // Waits (off the interface thread) while an online update holds the history.
-    QPointer<QWidget> guard(win);
-    BonoLotoApp *a = &app;
+    QPointer<QWidget> guard(this);
+    BonoLotoApp *a = &app_;
     run_history_write<AddDrawOutcome>(
-        win, ui.add_draw_save, [a](const QString &text) { a->set_status(text); },
+        this, save_, [a](const QString &text) { a->set_status(text); },
         [game, draw] { return add_draw_unlocked(game, draw); },
         [a, guard, game, draw](AddDrawOutcome outcome) {
             QWidget *w = guard;
@@ -171,75 +128,6 @@ void save_draw_action(BonoLotoApp &app) {
             w->close();
         },
         [a, guard](const std::string &message) { a->show_error(qs(message), guard); });
-}
-
-void BonoLotoApp::show_import_draws_screen() {
-    QFrame *f = new_main_frame();
-    add_title(f, QStringLiteral("Importar sorteigs TXT / CSV"),
-              QStringLiteral("Per actualitzar moltes dades de cop. Format per línia: data + 6 números. Accepta "
-                             "espais, comes o punt i coma."));
-    auto *row = new QWidget(f);
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 8, 0, 8);
-    h->setSpacing(10);
-    auto *label = new QLabel(QStringLiteral("Joc:"), row);
-    label->setFont(helvetica(12));
-    auto *combo = new QComboBox(row);
-    combo->setObjectName("import_game");
-    combo->setFont(helvetica(12));
-    combo->addItems({QStringLiteral("Bonoloto"), QStringLiteral("Primitiva")});
-    combo->setCurrentIndex(0);
-    combo->setEditable(false);
-    combo->setFixedWidth(char_width(combo, 14) + 36);
-    h->addWidget(label);
-    h->addWidget(combo);
-    store_ui->import_game = combo;
-
-    auto *group = new QWidget(f);
-    group->setObjectName("menu_group");
-    store_ui->import_button = make_button(
-        group, QStringLiteral("Seleccionar fitxer i importar"), [this] { do_import(*this); }, 32);
-    make_button(
-        group, QStringLiteral("Tornar"), [this] { go_back_main_menu(); }, 32);
-
-    auto *l = vbox(f);
-    l->addSpacing(10);
-    l->addWidget(row, 0, Qt::AlignHCenter);
-    l->addSpacing(6);
-    l->addWidget(group, 0, Qt::AlignHCenter);
-    l->addStretch(1);
-    set_status(QStringLiteral("Importació massiva de sorteigs"));
-}
-
-void do_import(BonoLotoApp &app) {
-    const QString path =
-        app.dialogs.open_file(QStringLiteral("Selecciona fitxer de sorteigs"), QString(),
-                              QStringLiteral("TXT / CSV (*.txt *.csv);;Tots els fitxers (*.*)"), app.root);
-    if (path.isEmpty()) return;
-    const std::string game =
-        app.store_ui->import_game ? ss(app.store_ui->import_game->currentText()) : std::string("Bonoloto");
-    // The whole file is read before the history is touched: a file that
-    // cannot be read changes nothing.
-    std::string bytes;
-    try {
-        bytes = read_file_bytes(fs::path(path.toStdString()));
-    } catch (const std::exception &e) {
-        app.show_error(qs(e.what()));
-        return;
-    }
-    BonoLotoApp *a = &app;
-    run_history_write<ImportCounts>(
-        &app, app.store_ui->import_button, [a](const QString &text) { a->set_status(text); },
-        [game, bytes = std::move(bytes)] { return import_draws_bytes_unlocked(game, bytes); },
-        [a, game](ImportCounts counts) {
-            if (counts.added > 0) {
-                a->forget_analysis();
-            }
-            a->dialogs.message(MessageKind::Info, QStringLiteral("Importació acabada"),
-                               qs(import_summary_text(game, counts)), nullptr);
-            a->set_status(qs(import_status_text(game, counts)));
-        },
-        [a](const std::string &message) { a->show_error(qs(message)); });
 }
 
 }  // namespace qv

@@ -6,7 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "checking/saved_plays.h"
-#include "generation/generation_screens.h"
+#include "generation/generator_screen.h"
 #include "store/history.h"
 #include "support/gui_support.h"
 
@@ -42,7 +42,7 @@ struct GeneratorScreen : AppHarness {
         app->show_generator_screen();
         QApplication::processEvents();
     }
-    GenerationScreens &ui() { return *app->generation_ui; }
+    GenerationScreen &ui() { return *app->current_screen<GenerationScreen>(); }
     std::string pool() { return ui().generator_pool_field->text().toStdString(); }
     std::string results() { return ui().generator_result->toPlainText().toStdString(); }
     std::string last_message() {
@@ -205,13 +205,13 @@ TEST(GeneratorScreen, SaveFailureIsReported) {
 
 TEST(GeneratorScreen, EscapeGoesBack) {
     GeneratorScreen s;
-    QWidget *frame = s.ui().generator_frame;
+    QWidget *frame = s.app->current_screen<GenerationScreen>();
     ASSERT_TRUE(frame);
     // Only the frame's own focus counts: Escape typed in an entry stays here.
     s.ui().fixed_entry->setFocus();
     QTest::keyClick(s.ui().fixed_entry, Qt::Key_Escape);
     EXPECT_EQ(s.status_text().toStdString(), "Motor de combinacions");
-    ASSERT_TRUE(s.ui().generator_frame);
+    ASSERT_TRUE(s.app->current_screen<GenerationScreen>());
     frame->setFocus();
     QTest::keyClick(frame, Qt::Key_Escape);
     EXPECT_EQ(s.status_text().toStdString(), "Menú d'usuari");
@@ -221,7 +221,7 @@ TEST(GeneratorScreen, ShiftReturnInFixedEntryMovesBackWithoutGenerating) {
     GeneratorScreen s;
     s.ui().fixed_entry->setFocus();
     QTest::keyClick(s.ui().fixed_entry, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), s.ui().ombrel_window_var.data());
+    EXPECT_EQ(QApplication::focusWidget(), s.ui().ombrel_window_var);
     EXPECT_EQ(s.status_text().toStdString(), "Motor de combinacions");
     EXPECT_FALSE(fs::exists(get_last_file("Bonoloto")));
 }

@@ -7,7 +7,7 @@
 
 #include "analysis/stats_text.h"
 #include "common/text.h"
-#include "generation/generation_screens.h"
+#include "generation/generator_screen.h"
 #include "online/official_results_screen.h"
 #include "online/site_settings.h"
 #include "pdf_read.h"
@@ -192,7 +192,7 @@ TEST_F(Exports, CombinationsNeedAGeneration) {
     EXPECT_TRUE(saves().empty());
 
     h.click("GENERAR COMBINACIONS");
-    const std::string report = h.app->generation_ui->generator_result->toPlainText().toStdString();
+    const std::string report = h.app->current_screen<GenerationScreen>()->generator_result->toPlainText().toStdString();
     ASSERT_EQ(report.find("ESTRATÈGIA SORVENC"), std::string::npos) << report;
     h.dialogs->events.clear();
     const fs::path target = EXPORTS_DIR() / "combinacions.pdf";

@@ -10,7 +10,7 @@
 #include <QTextEdit>
 #include <set>
 
-#include "generation/generation_screens.h"
+#include "generation/generator_screen.h"
 #include "store/data_dir.h"
 #include "store/records_window.h"
 #include "support/gui_support.h"
@@ -199,7 +199,8 @@ TEST(Keyboard, MainActionsWithKeysOnly) {
     press_with_keys(win, QStringLiteral("Motor de combinacions"));
     ASSERT_EQ(h.status_text(), QStringLiteral("Motor de combinacions"));
     press_with_keys(win, QStringLiteral("GENERAR COMBINACIONS"), Qt::Key_Space);
-    EXPECT_TRUE(h.app->generation_ui->generator_result->toPlainText().contains(QStringLiteral("\n20. ")))
+    EXPECT_TRUE(
+        h.app->current_screen<GenerationScreen>()->generator_result->toPlainText().contains(QStringLiteral("\n20. ")))
         << h.dialogs->events.size();
     press_with_keys(win, QStringLiteral("Tornar"));
     ASSERT_EQ(h.status_text(), QStringLiteral("Menú d'administrador"));

@@ -4,9 +4,11 @@
 //   screen_pictures OUT_DIR2 > after.txt; diff before.txt after.txt
 // Each run gives the same hashes for the same look.
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QTextStream>
 #include <cstdio>
 
@@ -87,6 +89,26 @@ int main(int argc, char **argv) {
         show();
         save_all(dir, name, h);
     }
+    // States the walk leaves out: the other game chosen, entries typed.
+    h.app->show_import_draws_screen();
+    h.find<QComboBox>("import_game")->setCurrentText("Primitiva");
+    save_all(dir, "import primitiva", h);
+    h.app->show_add_draw_menu();
+    h.click("Afegir sorteig de Primitiva");
+    h.find<QLineEdit>("add_draw_date")->setText("01/02/2025");
+    h.find<QLineEdit>("add_draw_numbers")->setText("3 12 18 24 37 45");
+    save_all(dir, "add draw typed", h);
+    h.app->show_generator_screen();
+    h.find<QComboBox>("generator_source")->setCurrentText("calents");
+    h.find<QComboBox>("odd_profile")->setCurrentText("3-3");
+    h.find<QComboBox>("low_profile")->setCurrentText("1-5");
+    h.find<QComboBox>("decade_limit")->setCurrentText("3");
+    h.find<QLineEdit>("generator_combo_count")->setText("12");
+    h.find<QLineEdit>("ombrel_window")->setText("1");
+    h.find<QLineEdit>("fixed_entry")->setText("7 40");
+    save_all(dir, "generator options", h);
+    h.find<QComboBox>("generator_game")->setCurrentText("Primitiva");
+    save_all(dir, "generator primitiva", h);
     h.app->show_exit_screen(false);
     save_all(dir, "exit", h);
     return 0;
