@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test package bench fuzz clean format format-check
+.PHONY: deps configure build run test package bench fuzz sanitize clean format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,5 +41,14 @@ fuzz: deps
 		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 	@cmake --build build-fuzz --target fuzz -j $(JOBS)
 
+# The tests of the background work and the shell under the sanitizers, in
+# build-sanitize/ (LABELS=... picks other folders).
+LABELS ?= shell
+sanitize: deps
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIRVELL_SANITIZE=ON >/dev/null
+	@cmake --build build-sanitize -j $(JOBS)
+	@cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L '$(LABELS)'
+
 clean:
-	@rm -rf $(BUILD_DIR) build-fuzz
+	@rm -rf $(BUILD_DIR) build-fuzz build-sanitize
