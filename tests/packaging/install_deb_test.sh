@@ -32,6 +32,8 @@ for field in Package Version Architecture Maintainer Description Depends; do
 done
 # The dependencies come from the libraries the program links.
 grep -q "^Depends: .*libqt6widgets6" <<<"$control" || fail "Depends lacks the Qt widgets library"
+# libcurl is opened at run time, so no linked library names it.
+grep -q "^Depends: .*libcurl4 " <<<"$control" || fail "Depends lacks libcurl"
 
 root=$work/root
 dpkg -x "$deb" "$root"
