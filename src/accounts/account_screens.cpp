@@ -305,7 +305,14 @@ void SignInScreen::sign_in() {
         return;
     }
     const Account *account = find_account(app.accounts, *name);
-    if (!account || !verify_account_password(*account, ss(login_password->text()))) {
+    bool verified = false;
+    try {
+        verified = account && verify_account_password(*account, ss(login_password->text()));
+    } catch (const AppError &e) {
+        app.show_error(qs(e.what()));
+        return;
+    }
+    if (!verified) {
         app.show_error(QStringLiteral("Contrasenya incorrecta."));
         login_password->clear();
         login_password->setFocus();

@@ -36,7 +36,8 @@ std::string derive_password_hash(std::string_view password, const std::string &s
                                  int iterations = PASSWORD_ITERATIONS, int length = 32);
 // (salt, hash) as hex texts, with a fresh random salt.
 std::pair<std::string, std::string> make_password_data(std::string_view password);
-// Never fails: every problem counts as a wrong password.
+// Every problem with the account or the password counts as a wrong password;
+// throws AppError only when libcrypto cannot be loaded.
 bool verify_account_password(const Account &account, std::string_view password);
 
 // First account whose case-folded name equals the case-folded, normalised `name`.

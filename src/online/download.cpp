@@ -3,16 +3,14 @@
 #include "common/shutdown.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
 
 #include <chrono>
 #include <memory>
-#include <optional>
-#include <type_traits>
 
+#include "common/shared_library.h"
 #include "online/site_settings.h"
 
 namespace qv {
@@ -38,11 +36,8 @@ struct Transfer {
 
 // libcurl is opened on the first download, not linked: with the TLS, LDAP,
 // Kerberos and SSH libraries it brings, loading it at start-up cost about a
-// fifth of the time to the first window and 5 MiB.
-constexpr const char *CURL_LIBRARY = "libcurl.so.4";
-
+// tenth of the time to the first window and 4 MiB.
 struct Curl {
-    decltype(&curl_global_init) global_init;
     decltype(&curl_easy_init) easy_init;
     decltype(&curl_easy_cleanup) easy_cleanup;
     decltype(&curl_easy_setopt) easy_setopt;
@@ -56,27 +51,27 @@ struct Curl {
 // The functions of the loaded and initialised library; throws DownloadError
 // when it cannot be loaded.
 const Curl &curl_library() {
-    static const std::optional<Curl> curl = []() -> std::optional<Curl> {
-        void *lib = ::dlopen(CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);  // never closed
-        if (!lib) return std::nullopt;
-        auto fn = [lib](const char *name, auto &out) {
-            out = reinterpret_cast<std::remove_reference_t<decltype(out)>>(::dlsym(lib, name));
-            return out != nullptr;
-        };
-        Curl c{};
-        if (!(fn("curl_global_init", c.global_init) && fn("curl_easy_init", c.easy_init) &&
-              fn("curl_easy_cleanup", c.easy_cleanup) && fn("curl_easy_setopt", c.easy_setopt) &&
-              fn("curl_easy_perform", c.easy_perform) && fn("curl_easy_getinfo", c.easy_getinfo) &&
-              fn("curl_easy_strerror", c.easy_strerror) && fn("curl_slist_append", c.slist_append) &&
-              fn("curl_slist_free_all", c.slist_free_all)))
-            return std::nullopt;
-        c.global_init(CURL_GLOBAL_DEFAULT);
-        return c;
-    }();
-    if (!curl)
-        throw DownloadError(std::string("No s'ha pogut carregar la biblioteca de connexions ") + CURL_LIBRARY +
-                            ": cal instal·lar el paquet libcurl4");
-    return *curl;
+    try {
+        static const Curl curl = [] {
+            const SharedLibrary lib("libcurl.so.4", "libcurl4");
+            Curl c{};
+            decltype(&curl_global_init) global_init = nullptr;
+            lib.get("curl_global_init", global_init);
+            lib.get("curl_easy_init", c.easy_init);
+            lib.get("curl_easy_cleanup", c.easy_cleanup);
+            lib.get("curl_easy_setopt", c.easy_setopt);
+            lib.get("curl_easy_perform", c.easy_perform);
+            lib.get("curl_easy_getinfo", c.easy_getinfo);
+            lib.get("curl_easy_strerror", c.easy_strerror);
+            lib.get("curl_slist_append", c.slist_append);
+            lib.get("curl_slist_free_all", c.slist_free_all);
+            global_init(CURL_GLOBAL_DEFAULT);
+            return c;
+        }();
+        return curl;
+    } catch (const AppError &e) {
+        throw DownloadError(e.what());
+    }
 }
 
 size_t on_body(char *data, size_t size, size_t count, void *user) {
