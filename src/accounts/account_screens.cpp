@@ -297,6 +297,10 @@ SignInScreen::SignInScreen(BonoLotoApp &app, QWidget *parent) : QFrame(parent), 
 }
 
 void SignInScreen::sign_in() {
+    if (const std::string problem = password_library_problem(); !problem.empty()) {
+        app_.show_error(qs(problem));
+        return;
+    }
     BonoLotoApp &app = app_;
     const auto name = selected_name(login_table);
     if (!name) {
@@ -305,14 +309,7 @@ void SignInScreen::sign_in() {
         return;
     }
     const Account *account = find_account(app.accounts, *name);
-    bool verified = false;
-    try {
-        verified = account && verify_account_password(*account, ss(login_password->text()));
-    } catch (const AppError &e) {
-        app.show_error(qs(e.what()));
-        return;
-    }
-    if (!verified) {
+    if (!account || !verify_account_password(*account, ss(login_password->text()))) {
         app.show_error(QStringLiteral("Contrasenya incorrecta."));
         login_password->clear();
         login_password->setFocus();

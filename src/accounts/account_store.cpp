@@ -183,9 +183,18 @@ std::pair<std::string, std::string> make_password_data(std::string_view password
     return {to_hex(salt), to_hex(derive_password_hash(password, salt, PASSWORD_ITERATIONS, HASH_BYTES))};
 }
 
-bool verify_account_password(const Account &account, std::string_view password) {
-    const Crypto &lib = crypto_library();  // a missing library is no wrong password
+std::string password_library_problem() {
     try {
+        crypto_library();
+        return {};
+    } catch (const AppError &e) {
+        return e.what();
+    }
+}
+
+bool verify_account_password(const Account &account, std::string_view password) {
+    try {
+        const Crypto &lib = crypto_library();
         if (account.salt.empty() || account.password_hash.empty()) return false;
         auto salt = from_hex(account.salt);
         if (!salt) return false;
