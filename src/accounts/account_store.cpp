@@ -143,7 +143,7 @@ void save_accounts(const std::vector<Account> &accounts) {
 namespace {
 
 // libcrypto is opened on the first password, not linked: loading it cost the
-// start-up of every run about 1.5 ms and 1.5 MiB.
+// start-up of every run about 1.4 MiB.
 struct Crypto {
     decltype(&PKCS5_PBKDF2_HMAC) pbkdf2_hmac;
     decltype(&EVP_sha256) sha256;
