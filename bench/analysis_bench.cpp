@@ -33,24 +33,25 @@ BENCHMARK(BM_calculate_analysis)->Arg(5)->Arg(9361)->Unit(benchmark::kMicrosecon
 // As the analysis and generator screens run it: over the loaded history,
 // which the result shares instead of copying the window.
 void BM_whole_history_analysis(benchmark::State &state) {
-    const auto draws = std::make_shared<const std::vector<qv::DrawRecord>>(
-        qv::bench::synthetic_draws(static_cast<size_t>(state.range(0))));
+    const auto draws =
+        std::make_shared<const qv::LoadedHistory>(qv::bench::synthetic_draws(static_cast<size_t>(state.range(0))));
     for (auto _ : state) {
         auto r = qv::calculate_shared_analysis(draws, "Bonoloto", state.range(0));
         benchmark::DoNotOptimize(r);
     }
-    state.counters["draws"] = static_cast<double>(draws->size());
+    state.counters["draws"] = static_cast<double>(draws->draws.size());
 }
 BENCHMARK(BM_whole_history_analysis)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The floor: one pass counting every number of every draw into a fixed
-// array, the part of the analysis that grows with the window.
+// The floor: one pass counting every number of every draw of the same loaded
+// history into a fixed array, the part of the analysis that grows with the
+// window.
 void BM_whole_history_count_only(benchmark::State &state) {
-    const auto draws = qv::bench::synthetic_draws(static_cast<size_t>(state.range(0)));
+    const qv::LoadedHistory loaded(qv::bench::synthetic_draws(static_cast<size_t>(state.range(0))));
     for (auto _ : state) {
         std::array<int, qv::MAX_NUMBER + 1> freq{};
-        for (const auto &d : draws)
-            for (int n : d.numbers) ++freq[static_cast<size_t>(n)];
+        for (const auto &numbers : loaded.numbers)
+            for (int n : numbers) ++freq[static_cast<size_t>(n)];
         benchmark::DoNotOptimize(freq);
     }
 }

@@ -1,6 +1,7 @@
 // The records window on the full real Bonoloto history (9,361 draws):
-// opening it and a filter keystroke, each up to the window painted, beside
-// the core filter the window runs on the same history.
+// opening it and a filter keystroke, each up to the window painted (and the
+// keystroke without the paint), beside the core filter the window runs on the
+// same history and the table's paint alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -75,25 +76,41 @@ void BM_records_open(benchmark::State &state) {
 }
 BENCHMARK(BM_records_open)->Unit(benchmark::kMillisecond);
 
-// Typing `to` into a filter that holds `from`, up to the table repainted.
-void BM_records_filter_keystroke(benchmark::State &state, const char *from, const char *to) {
+// Typing `to` into a filter that holds `from`, up to the table repainted, or,
+// `painted` false, up to everything but the paint: the filter, the model, the
+// header and scroll bars, the window's layout.
+void BM_records_filter_keystroke(benchmark::State &state, const char *from, const char *to, bool painted) {
     Program p;
     qv::RecordsWindow *w = p.open();
     size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        w->setUpdatesEnabled(true);
         w->filter_entry()->setText(QString::fromUtf8(from));
         QApplication::processEvents();
+        w->setUpdatesEnabled(painted);
         state.ResumeTiming();
         w->filter_entry()->setText(QString::fromUtf8(to));
         QApplication::processEvents();
         rows = static_cast<size_t>(w->table_model()->rowCount());
     }
     state.counters["rows"] = static_cast<double>(rows);
+    w->setUpdatesEnabled(true);
     Program::close(w);
 }
-BENCHMARK_CAPTURE(BM_records_filter_keystroke, type_2, "", "2")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_records_filter_keystroke, erase_2, "2", "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_records_filter_keystroke, type_2, "", "2", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_records_filter_keystroke, erase_2, "2", "", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_records_filter_keystroke, type_2_unpainted, "", "2", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_records_filter_keystroke, erase_2_unpainted, "2", "", false)->Unit(benchmark::kMillisecond);
+
+// The paint alone: the table's rows as they stand, painted again.
+void BM_records_table_repaint(benchmark::State &state) {
+    Program p;
+    qv::RecordsWindow *w = p.open();
+    for (auto _ : state) w->table()->viewport()->repaint();
+    Program::close(w);
+}
+BENCHMARK(BM_records_table_repaint)->Unit(benchmark::kMillisecond);
 
 // The reference: the core filter the window runs on each keystroke, and
 // the history read that opening the window starts with.

@@ -284,6 +284,10 @@ SignInScreen::SignInScreen(BonoLotoApp &app, QWidget *parent, std::vector<Accoun
 }
 
 void SignInScreen::sign_in() {
+    if (const std::string problem = password_library_problem(); !problem.empty()) {
+        app_.show_error(qs(problem));
+        return;
+    }
     BonoLotoApp &app = app_;
     const auto name = selected_name(login_table);
     if (!name) {

@@ -12,6 +12,7 @@
 
 #include "common/error.h"
 #include "common/json_write.h"
+#include "common/shared_library.h"
 #include "common/text.h"
 #include "store/data_dir.h"
 
@@ -139,25 +140,61 @@ void save_accounts(const std::vector<Account> &accounts) {
     atomic_write_text(path, text);
 }
 
+namespace {
+
+// libcrypto is opened on the first password, not linked: loading it cost the
+// start-up of every run about 1.4 MiB.
+struct Crypto {
+    decltype(&PKCS5_PBKDF2_HMAC) pbkdf2_hmac;
+    decltype(&EVP_sha256) sha256;
+    decltype(&RAND_bytes) rand_bytes;
+    decltype(&CRYPTO_memcmp) memcmp;
+};
+
+const Crypto &crypto_library() {
+    static const Crypto crypto = [] {
+        const SharedLibrary lib("libcrypto.so.3", "libssl3");
+        Crypto c{};
+        lib.get("PKCS5_PBKDF2_HMAC", c.pbkdf2_hmac);
+        lib.get("EVP_sha256", c.sha256);
+        lib.get("RAND_bytes", c.rand_bytes);
+        lib.get("CRYPTO_memcmp", c.memcmp);
+        return c;
+    }();
+    return crypto;
+}
+
+}  // namespace
+
 std::string derive_password_hash(std::string_view password, const std::string &salt_bytes, int iterations, int length) {
+    const Crypto &lib = crypto_library();
     std::string out(static_cast<size_t>(length), '\0');
-    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
-                          reinterpret_cast<const unsigned char *>(salt_bytes.data()),
-                          static_cast<int>(salt_bytes.size()), iterations, EVP_sha256(), length,
-                          reinterpret_cast<unsigned char *>(out.data())) != 1)
+    if (lib.pbkdf2_hmac(password.data(), static_cast<int>(password.size()),
+                        reinterpret_cast<const unsigned char *>(salt_bytes.data()), static_cast<int>(salt_bytes.size()),
+                        iterations, lib.sha256(), length, reinterpret_cast<unsigned char *>(out.data())) != 1)
         throw AppError("No s'ha pogut calcular la clau de la contrasenya.");
     return out;
 }
 
 std::pair<std::string, std::string> make_password_data(std::string_view password) {
     std::string salt(SALT_BYTES, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), SALT_BYTES) != 1)
+    if (crypto_library().rand_bytes(reinterpret_cast<unsigned char *>(salt.data()), SALT_BYTES) != 1)
         throw AppError("No s'ha pogut obtenir una sal aleatòria.");
     return {to_hex(salt), to_hex(derive_password_hash(password, salt, PASSWORD_ITERATIONS, HASH_BYTES))};
 }
 
+std::string password_library_problem() {
+    try {
+        crypto_library();
+        return {};
+    } catch (const AppError &e) {
+        return e.what();
+    }
+}
+
 bool verify_account_password(const Account &account, std::string_view password) {
     try {
+        const Crypto &lib = crypto_library();
         if (account.salt.empty() || account.password_hash.empty()) return false;
         auto salt = from_hex(account.salt);
         if (!salt) return false;
@@ -165,7 +202,7 @@ bool verify_account_password(const Account &account, std::string_view password) 
             if (c >= 0x80) return false;
         const std::string computed = to_hex(derive_password_hash(password, *salt, PASSWORD_ITERATIONS, HASH_BYTES));
         if (computed.size() != account.password_hash.size()) return false;
-        return CRYPTO_memcmp(computed.data(), account.password_hash.data(), computed.size()) == 0;
+        return lib.memcmp(computed.data(), account.password_hash.data(), computed.size()) == 0;
     } catch (...) {
         return false;
     }

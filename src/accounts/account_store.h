@@ -36,6 +36,9 @@ std::string derive_password_hash(std::string_view password, const std::string &s
                                  int iterations = PASSWORD_ITERATIONS, int length = 32);
 // (salt, hash) as hex texts, with a fresh random salt.
 std::pair<std::string, std::string> make_password_data(std::string_view password);
+// Why passwords cannot be checked (libcrypto, opened on first use, is
+// missing), or empty when they can: a missing library is no wrong password.
+std::string password_library_problem();
 // Never fails: every problem counts as a wrong password.
 bool verify_account_password(const Account &account, std::string_view password);
 

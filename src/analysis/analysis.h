@@ -1,7 +1,10 @@
 #pragma once
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,7 +12,21 @@
 
 namespace qv {
 
-using SharedDraws = std::shared_ptr<const std::vector<DrawRecord>>;
+// A loaded history as the analysis reads it: the records, and beside them the
+// numbers of every draw packed in six bytes. A record takes about 88 bytes and
+// a block of its own; over a million draws the whole-history counts ran out of
+// the caches on the records, and stay in them on the packed numbers.
+struct LoadedHistory {
+    using PackedNumbers = std::array<std::uint8_t, DRAW_SIZE>;
+
+    explicit LoadedHistory(std::vector<DrawRecord> all);
+
+    std::vector<DrawRecord> draws;
+    // numbers[i] holds draws[i].numbers; 0 stands for a number outside 1..49.
+    std::vector<PackedNumbers> numbers;
+};
+
+using SharedDraws = std::shared_ptr<const LoadedHistory>;
 
 // A run of consecutive draws of a loaded history, sharing the history rather
 // than copying it: copying a long window cost more than the analysis itself.
@@ -22,12 +39,17 @@ public:
     DrawWindow() = default;
     DrawWindow(SharedDraws all, size_t first, size_t count) : all_(std::move(all)), first_(first), count_(count) {}
 
-    const_iterator begin() const { return all_ ? all_->data() + first_ : nullptr; }
+    const_iterator begin() const { return all_ ? all_->draws.data() + first_ : nullptr; }
     const_iterator end() const { return begin() + count_; }
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     const DrawRecord &back() const { return *(end() - 1); }
     const DrawRecord &operator[](size_t i) const { return begin()[i]; }
+    // The packed numbers of these draws, in the same order.
+    std::span<const LoadedHistory::PackedNumbers> packed_numbers() const {
+        return all_ ? std::span(all_->numbers).subspan(first_, count_)
+                    : std::span<const LoadedHistory::PackedNumbers>();
+    }
 
     friend bool operator==(const DrawWindow &w, const std::vector<DrawRecord> &v) {
         return std::equal(w.begin(), w.end(), v.begin(), v.end());
@@ -75,7 +97,8 @@ struct AnalysisResult {
 // `count` is any integer and is clamped to 1..draws.size().
 // Throws AppError("No hi ha sorteigs guardats.") when `draws` is empty.
 // Copies the window out of `draws`; a caller that holds the history in a
-// SharedDraws should use calculate_shared_analysis, which copies nothing.
+// SharedDraws should use calculate_shared_analysis, which copies nothing and
+// counts on the packed numbers.
 AnalysisResult calculate_analysis(const std::vector<DrawRecord> &draws, const std::string &game, long long count);
 // The same analysis; the result's selected_draws keeps `draws` alive.
 AnalysisResult calculate_shared_analysis(const SharedDraws &draws, const std::string &game, long long count);

@@ -9,12 +9,12 @@ AnalysisRunOutcome run_analysis_for(const std::string &game, const std::string &
     AnalysisRunOutcome out;
     SharedDraws draws;
     try {
-        draws = std::make_shared<const std::vector<DrawRecord>>(load_draws(get_game_filename(game)));
+        draws = std::make_shared<const LoadedHistory>(load_draws(get_game_filename(game)));
     } catch (const AppError &e) {
         out.error = e.what();
         return out;
     }
-    if (draws->empty()) {
+    if (draws->draws.empty()) {
         out.error = no_draws_message(game);
         return out;
     }
@@ -23,11 +23,11 @@ AnalysisRunOutcome run_analysis_for(const std::string &game, const std::string &
         out.error = INVALID_WINDOW_MESSAGE;
         return out;
     }
-    if (window->count > static_cast<long long>(draws->size()))
-        out.warning = window_too_large_message(window->text, draws->size(), game);
+    if (window->count > static_cast<long long>(draws->draws.size()))
+        out.warning = window_too_large_message(window->text, draws->draws.size(), game);
     out.result = std::make_shared<const AnalysisResult>(calculate_shared_analysis(draws, game, window->count));
     cache.analysis = out.result;
-    cache.signature = data_signature(*draws);
+    cache.signature = data_signature(draws->draws);
     out.status = analysis_done_status(game, out.result->draw_count);
     return out;
 }

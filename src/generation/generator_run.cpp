@@ -19,8 +19,8 @@ std::vector<int> sorted_unique(std::vector<int> v) {
 }
 
 SharedDraws load_game(const std::string &game) {
-    auto draws = std::make_shared<const std::vector<DrawRecord>>(load_draws(get_game_filename(game)));
-    if (draws->empty()) throw AppError("No hi ha sorteigs guardats de " + game + ".");
+    auto draws = std::make_shared<const LoadedHistory>(load_draws(get_game_filename(game)));
+    if (draws->draws.empty()) throw AppError("No hi ha sorteigs guardats de " + game + ".");
     return draws;
 }
 
@@ -28,7 +28,7 @@ std::shared_ptr<const AnalysisResult> analyse_and_cache(const SharedDraws &draws
                                                         long long window, AnalysisCache cache) {
     auto result = std::make_shared<const AnalysisResult>(calculate_shared_analysis(draws, game, window));
     cache.analysis = result;
-    cache.signature = data_signature(*draws);
+    cache.signature = data_signature(draws->draws);
     return result;
 }
 
@@ -96,9 +96,10 @@ long long parse_ombrel_window_count(const std::string &text) {
 
 std::shared_ptr<const AnalysisResult> get_or_build_analysis(const std::string &game, AnalysisCache cache) {
     const auto draws = load_game(game);
-    if (cache.analysis && cache.signature && cache.analysis->game == game && *cache.signature == data_signature(*draws))
+    if (cache.analysis && cache.signature && cache.analysis->game == game &&
+        *cache.signature == data_signature(draws->draws))
         return cache.analysis;
-    const long long window = std::min<long long>(5, static_cast<long long>(draws->size()));
+    const long long window = std::min<long long>(5, static_cast<long long>(draws->draws.size()));
     return analyse_and_cache(draws, game, window, cache);
 }
 
@@ -106,9 +107,10 @@ std::shared_ptr<const AnalysisResult> build_ombrel_analysis(const std::string &g
                                                             AnalysisCache cache) {
     const auto draws = load_game(game);
     const long long window = parse_ombrel_window_count(window_text);
-    if (window > static_cast<long long>(draws->size()))
+    if (window > static_cast<long long>(draws->draws.size()))
         throw AppError("Estratègia Sorvenc: has demanat " + ombrel_window_digits(window_text) +
-                       " sorteigs, però només n'hi ha " + std::to_string(draws->size()) + " guardats de " + game + ".");
+                       " sorteigs, però només n'hi ha " + std::to_string(draws->draws.size()) + " guardats de " + game +
+                       ".");
     return analyse_and_cache(draws, game, window, cache);
 }
 

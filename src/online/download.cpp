@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 
+#include "common/shared_library.h"
 #include "online/site_settings.h"
 
 namespace qv {
@@ -34,9 +34,44 @@ struct Transfer {
     int timeout = DEFAULT_DOWNLOAD_TIMEOUT;
 };
 
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened on the first download, not linked: with the TLS, LDAP,
+// Kerberos and SSH libraries it brings, loading it at start-up cost about a
+// tenth of the time to the first window and 4 MiB.
+struct Curl {
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+};
+
+// The functions of the loaded and initialised library; throws DownloadError
+// when it cannot be loaded.
+const Curl &curl_library() {
+    try {
+        static const Curl curl = [] {
+            const SharedLibrary lib("libcurl.so.4", "libcurl4");
+            Curl c{};
+            decltype(&curl_global_init) global_init = nullptr;
+            lib.get("curl_global_init", global_init);
+            lib.get("curl_easy_init", c.easy_init);
+            lib.get("curl_easy_cleanup", c.easy_cleanup);
+            lib.get("curl_easy_setopt", c.easy_setopt);
+            lib.get("curl_easy_perform", c.easy_perform);
+            lib.get("curl_easy_getinfo", c.easy_getinfo);
+            lib.get("curl_easy_strerror", c.easy_strerror);
+            lib.get("curl_slist_append", c.slist_append);
+            lib.get("curl_slist_free_all", c.slist_free_all);
+            global_init(CURL_GLOBAL_DEFAULT);
+            return c;
+        }();
+        return curl;
+    } catch (const AppError &e) {
+        throw DownloadError(e.what());
+    }
 }
 
 size_t on_body(char *data, size_t size, size_t count, void *user) {
@@ -155,9 +190,9 @@ std::string _decode_body(const std::string &bytes, const std::string &content_ty
 
 std::string _download_with_headers(const std::string &url, const HttpHeaders &headers, int timeout,
                                    std::string *final_url) {
-    init_curl_once();
+    const Curl &lib = curl_library();
     if (timeout < 1) timeout = 1;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(lib.easy_init(), lib.easy_cleanup);
     if (!curl) throw DownloadError("No s'ha pogut preparar la connexió");
 
     curl_slist *list = nullptr;
@@ -165,66 +200,66 @@ std::string _download_with_headers(const std::string &url, const HttpHeaders &he
         // A line break inside a value would start a header of its own.
         std::string line = name + ": " + value;
         std::erase_if(line, [](char c) { return c == '\r' || c == '\n'; });
-        list = curl_slist_append(list, line.c_str());
+        list = lib.slist_append(list, line.c_str());
     }
-    list = curl_slist_append(list, "Connection: close");
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_list(list, &curl_slist_free_all);
+    list = lib.slist_append(list, "Connection: close");
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> header_list(list, lib.slist_free_all);
 
     Transfer t;
     t.timeout = timeout;
     char error_text[CURL_ERROR_SIZE] = {0};
     CURL *h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker threads
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout));
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, on_connected);
-    curl_easy_setopt(h, CURLOPT_PREREQDATA, &t);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+    lib.easy_setopt(h, CURLOPT_URL, url.c_str());
+    lib.easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    lib.easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
+    lib.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+    lib.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    lib.easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    lib.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker threads
+    lib.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout));
+    lib.easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
+    lib.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    lib.easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    lib.easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    lib.easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    lib.easy_setopt(h, CURLOPT_PREREQFUNCTION, on_connected);
+    lib.easy_setopt(h, CURLOPT_PREREQDATA, &t);
+    lib.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+    lib.easy_setopt(h, CURLOPT_XFERINFODATA, &t);
 
     t.last_activity = Clock::now();
     if (shutdown_requested()) throw DownloadError(CANCELLED_TEXT);
-    const CURLcode rc = curl_easy_perform(h);
+    const CURLcode rc = lib.easy_perform(h);
     if (rc != CURLE_OK && shutdown_requested()) throw DownloadError(CANCELLED_TEXT);
     if (rc != CURLE_OK) {
         if (t.stalled)
             throw DownloadError("Temps d'espera esgotat: el servidor no ha enviat dades en " + std::to_string(timeout) +
                                 " s");
         if (t.too_large) throw DownloadError("La resposta del servidor és massa gran");
-        std::string description = error_text[0] ? error_text : curl_easy_strerror(rc);
+        std::string description = error_text[0] ? error_text : lib.easy_strerror(rc);
         while (!description.empty() && (description.back() == '\n' || description.back() == '\r'))
             description.pop_back();
         throw DownloadError(description);
     }
     long code = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    lib.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
     if (code < 200 || code > 299) {
         const std::string head = "HTTP " + std::to_string(code);
         throw DownloadError(t.reason.empty() ? head : head + ": " + t.reason, static_cast<int>(code), t.reason);
     }
     if (final_url) {
         const char *effective = nullptr;
-        curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+        lib.easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
         *final_url = effective ? effective : url;
     }
     const char *content_type = nullptr;
-    curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &content_type);
+    lib.easy_getinfo(h, CURLINFO_CONTENT_TYPE, &content_type);
     return _decode_body(t.body, content_type ? content_type : "");
 }
 

@@ -201,7 +201,9 @@ bool scan_history(const fs::path &filename, bool keep_all, std::vector<DrawRecor
     const size_t n = bytes.size();
     const std::string_view all(bytes);
     while (start < n) {
-        const size_t end = std::min(all.find_first_of("\r\n", start), n);
+        // A plain loop: find_first_of calls memchr once per byte.
+        size_t end = start;
+        while (end < n && bytes[end] != '\n' && bytes[end] != '\r') ++end;
         const std::string_view line = all.substr(start, end - start);
         if (read_ascii_line(line, draws, keys) == LineKind::not_ascii) {
             if (auto rec = parse_draw_line(line)) {

@@ -123,3 +123,27 @@ TEST(CalculateAnalysis, WindowLargerThanHistoryIsClamped) {
     EXPECT_EQ(r.selected_draws, draws);
     EXPECT_EQ(r.no_sortits, range(46, 49));
 }
+
+// The screens analyse a shared loaded history, counting on its packed
+// numbers; every window must read as the copying analysis does.
+TEST(SharedAnalysis, SameResultAsTheCopyForEveryWindow) {
+    const auto draws = ten_draws();
+    const auto loaded = std::make_shared<const LoadedHistory>(draws);
+    for (long long count = 0; count <= 11; ++count) {
+        SCOPED_TRACE(count);
+        const auto copied = calculate_analysis(draws, "Bonoloto", count);
+        const auto shared = calculate_shared_analysis(loaded, "Bonoloto", count);
+        EXPECT_EQ(shared.draw_count, copied.draw_count);
+        EXPECT_EQ(shared.selected_draws,
+                  std::vector<DrawRecord>(copied.selected_draws.begin(), copied.selected_draws.end()));
+        EXPECT_EQ(shared.frequencies, copied.frequencies);
+        EXPECT_EQ(shared.sortits, copied.sortits);
+        EXPECT_EQ(shared.repetits, copied.repetits);
+        EXPECT_EQ(shared.no_sortits, copied.no_sortits);
+        EXPECT_EQ(shared.hot_numbers, copied.hot_numbers);
+        EXPECT_EQ(shared.cold_numbers, copied.cold_numbers);
+        EXPECT_EQ(shared.overdue_numbers, copied.overdue_numbers);
+        EXPECT_EQ(shared.draws_since_seen, copied.draws_since_seen);
+        EXPECT_EQ(shared.score_map, copied.score_map);
+    }
+}

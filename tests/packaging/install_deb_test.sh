@@ -32,6 +32,9 @@ for field in Package Version Architecture Maintainer Description Depends; do
 done
 # The dependencies come from the libraries the program links.
 grep -q "^Depends: .*libqt6widgets6" <<<"$control" || fail "Depends lacks the Qt widgets library"
+# libcurl and libcrypto are opened at run time, so no linked library names them.
+grep -q "^Depends: .*libcurl4 " <<<"$control" || fail "Depends lacks libcurl"
+grep -q "^Depends: .*libssl3" <<<"$control" || fail "Depends lacks libcrypto's package"
 
 root=$work/root
 dpkg -x "$deb" "$root"
