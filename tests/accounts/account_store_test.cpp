@@ -265,7 +265,9 @@ TEST(RemoveAccount, RulesInTheirOrder) {
         const size_t expected = c.outcome == "ok" ? before - 1 : before;
         EXPECT_EQ(list.size(), expected) << c.remove;
         EXPECT_EQ(load_accounts().size(), expected) << c.remove;
-        if (c.outcome == "ok") EXPECT_EQ(find_account(list, c.remove), nullptr);
+        if (c.outcome == "ok") {
+            EXPECT_EQ(find_account(list, c.remove), nullptr);
+        }
     }
 }
 

@@ -32,7 +32,7 @@ std::vector<std::string> lines_of(const std::string &text) {
 void write_history(const std::string &game, const std::vector<Combo> &numbers) {
     std::vector<DrawRecord> draws;
     for (size_t i = 0; i < numbers.size(); ++i) {
-        char date[16];
+        char date[32];
         std::snprintf(date, sizeof date, "%02zu/03/2025", i + 1);
         draws.push_back({date, numbers[i]});
     }
