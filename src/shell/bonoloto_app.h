@@ -9,13 +9,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "accounts/account_store.h"
 #include "shell/dialogs.h"
 #include "store/history.h"
 
@@ -72,6 +70,7 @@ public:
     const std::optional<DataSignature> &analysis_signature() const { return analysis_signature_; }
     // What an analysis run reads and refreshes.
     AnalysisCache analysis_cache();
+    // Sets the cache as an analysis run would (tests mark it to see who clears it).
     void remember_analysis(std::shared_ptr<const AnalysisResult> result, std::optional<DataSignature> signature);
     // Any change to a history makes the cached analysis stale.
     void forget_analysis();

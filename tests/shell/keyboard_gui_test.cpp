@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <set>
 
+#include "accounts/account_store.h"
 #include "generation/generator_screen.h"
 #include "store/data_dir.h"
 #include "store/records_window.h"

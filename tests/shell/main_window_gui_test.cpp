@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "accounts/account_store.h"
 #include "store/data_dir.h"
 #include "support/gui_support.h"
 
