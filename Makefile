@@ -41,14 +41,15 @@ fuzz: deps
 		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 	@cmake --build build-fuzz --target fuzz -j $(JOBS)
 
-# The tests of the background work and the shell under the sanitizers, in
-# build-sanitize/ (LABELS=... picks other folders).
-LABELS ?= shell
+# The tests (all but packaging) under the sanitizers, in build-sanitize/;
+# LABELS=shell picks one folder.
+LABELS ?= .
 sanitize: deps
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIRVELL_SANITIZE=ON >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L '$(LABELS)'
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L '$(LABELS)' -LE packaging
 
 clean:
 	@rm -rf $(BUILD_DIR) build-fuzz build-sanitize
