@@ -50,8 +50,8 @@ void BM_whole_history_count_only(benchmark::State &state) {
     const qv::LoadedHistory loaded(qv::bench::synthetic_draws(static_cast<size_t>(state.range(0))));
     for (auto _ : state) {
         std::array<int, qv::MAX_NUMBER + 1> freq{};
-        for (const auto &numbers : loaded.numbers)
-            for (int n : numbers) ++freq[static_cast<size_t>(n)];
+        for (const auto &d : loaded.draws)
+            for (int n : d.numbers()) ++freq[static_cast<size_t>(n)];
         benchmark::DoNotOptimize(freq);
     }
 }

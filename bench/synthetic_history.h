@@ -33,11 +33,10 @@ inline std::vector<DrawRecord> synthetic_draws(size_t count) {
         std::snprintf(date, sizeof date, "%02d/%02d/%04d", day, month, year);
         uint64_t mask = 0;
         while (__builtin_popcountll(mask) < DRAW_SIZE) mask |= uint64_t{1} << (1 + next() % MAX_NUMBER);
-        DrawRecord d{date, {}};
-        d.numbers.reserve(DRAW_SIZE);  // one block of six, as load_draws leaves them
+        std::vector<int> numbers;
         for (int n = MIN_NUMBER; n <= MAX_NUMBER; ++n)
-            if (mask >> n & 1) d.numbers.push_back(n);
-        draws.push_back(std::move(d));
+            if (mask >> n & 1) numbers.push_back(n);
+        draws.emplace_back(date, numbers);
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
         if (++day > month_days[month - 1] + (month == 2 && leap ? 1 : 0)) {
             day = 1;

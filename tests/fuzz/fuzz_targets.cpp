@@ -55,10 +55,11 @@ void write_bytes(const fs::path &path, std::string_view bytes) {
 }
 
 bool is_draw(const DrawRecord &d) {
-    if (!validate_date(d.date) || d.numbers.size() != static_cast<size_t>(DRAW_SIZE)) return false;
-    for (size_t i = 0; i < d.numbers.size(); ++i) {
-        if (d.numbers[i] < MIN_NUMBER || d.numbers[i] > MAX_NUMBER) return false;
-        if (i > 0 && d.numbers[i - 1] >= d.numbers[i]) return false;
+    if (!validate_date(d.date())) return false;
+    const auto &n = d.numbers();
+    for (size_t i = 0; i < n.size(); ++i) {
+        if (n[i] < MIN_NUMBER || n[i] > MAX_NUMBER) return false;
+        if (i > 0 && n[i - 1] >= n[i]) return false;
     }
     return true;
 }
@@ -86,7 +87,7 @@ void history_file(std::string_view in) {
     }
     for (const DrawRecord &d : draws) require(is_draw(d), "a loaded draw is valid");
     for (size_t i = 1; i < draws.size(); ++i)
-        require(date_sort_key(draws[i - 1].date) <= date_sort_key(draws[i].date), "a history loads in date order");
+        require(draws[i - 1].day() <= draws[i].day(), "a history loads in date order");
 }
 
 void import_file(std::string_view in) {
@@ -123,7 +124,7 @@ void day_page(std::string_view in) {
     const Day day{std::chrono::year{2025}, std::chrono::March, std::chrono::day{7}};
     try {
         const DrawRecord d = _parse_selae_draw_page(in, day);
-        require(is_draw(d) && d.date == "07/03/2025", "a read draw is valid and of the day asked");
+        require(is_draw(d) && d.date() == "07/03/2025", "a read draw is valid and of the day asked");
     } catch (const AppError &) {
     }
 }

@@ -32,9 +32,9 @@ QVariant DrawsTableModel::data(const QModelIndex &index, int role) const {
     case 0:
         return QString::number(index.row() + 1);
     case 1:
-        return QString::fromStdString(draw_at(index.row()).date);
+        return QString::fromStdString(draw_at(index.row()).date());
     case 2:
-        return QString::fromStdString(format_numbers(draw_at(index.row()).numbers));
+        return QString::fromStdString(format_numbers(draw_at(index.row()).numbers()));
     default:
         return {};
     }

@@ -207,14 +207,14 @@ void RecordsWindow::delete_selected() {
     }
     const DrawRecord draw = model_->draw_at(selected.first().row());
     if (!host_.ask_yes_no(trq("Confirmar eliminació"),
-                          qs(delete_question_text(draw.date, format_numbers(draw.numbers))), this))
+                          qs(delete_question_text(draw.date(), format_numbers(draw.numbers()))), this))
         return;
     // Strictly after a running online update; the window stays alive meanwhile.
     QPointer<RecordsWindow> guard(this);
     ScreenHost *host = &host_;
     run_history_write<bool>(
         this, delete_button_, [host](const QString &text) { host->set_status(text); },
-        [file = file_, draw] { return delete_draw(file, draw.date, draw.numbers); },
+        [file = file_, draw] { return delete_draw(file, draw.date(), draw.number_list()); },
         [guard, host, draw](bool removed) {
             if (!removed) {
                 host->show_error(trq("No s'ha pogut eliminar el sorteig."), guard);
@@ -228,7 +228,7 @@ void RecordsWindow::delete_selected() {
             if (reopen) host->open_records_window(game);
             // After the fresh window, whose opening sets its own status, so that
             // the deletion stays readable.
-            host->set_status(qs(draw_deleted_status(game, draw.date)));
+            host->set_status(qs(draw_deleted_status(game, draw.date())));
         },
         [guard, host](const std::string &message) { host->show_error(qs(message), guard); });
 }

@@ -20,22 +20,19 @@ constexpr double OVERDUE_CAP = 3.0;
 constexpr size_t LIST_SIZE = 12;
 constexpr size_t HOT_PENALISED = 6;
 
-// `numbers_of(i)` is the numbers of draw i of a history of `h` draws;
-// `window` holds its newest draws. The counts over the window read its packed
-// numbers.
-template <typename NumbersOf>
-AnalysisResult analyse(long long h, const NumbersOf &numbers_of, DrawWindow window, const std::string &game) {
+// `all` is the whole history; `window` holds its newest draws.
+AnalysisResult analyse(const std::vector<DrawRecord> &all, DrawWindow window, const std::string &game) {
+    const auto h = static_cast<long long>(all.size());
     AnalysisResult r;
     r.game = game;
     r.draw_count = static_cast<int>(window.size());
     r.selected_draws = std::move(window);
 
     // Plain arrays indexed by number keep this cheap: it runs on every
-    // keystroke of the generator's pool preview. Packed numbers are 1..49, or
-    // 0 for none: freq[0] is never read.
+    // keystroke of the generator's pool preview.
     std::array<int, MAX_NUMBER + 1> freq{};
-    for (const auto &numbers : r.selected_draws.packed_numbers())
-        for (int n : numbers) ++freq[n];
+    for (const auto &d : r.selected_draws)
+        for (int n : d.numbers()) ++freq[n];
 
     std::vector<int> present;
     for (int n = MIN_NUMBER; n <= MAX_NUMBER; ++n) {
@@ -63,8 +60,8 @@ AnalysisResult analyse(long long h, const NumbersOf &numbers_of, DrawWindow wind
     last_seen.fill(-1);
     int unseen = MAX_NUMBER;
     for (long long i = h - 1; i >= 0 && unseen > 0; --i)
-        for (int n : numbers_of(static_cast<size_t>(i)))
-            if (n >= MIN_NUMBER && n <= MAX_NUMBER && last_seen[n] < 0) {
+        for (int n : all[static_cast<size_t>(i)].numbers())
+            if (last_seen[n] < 0) {
                 last_seen[n] = i;
                 --unseen;
             }
@@ -101,32 +98,16 @@ long long window_size(size_t history_size, long long count) {
 
 }  // namespace
 
-LoadedHistory::LoadedHistory(std::vector<DrawRecord> all) : draws(std::move(all)) {
-    numbers.reserve(draws.size());
-    for (const auto &d : draws) {
-        PackedNumbers packed{};
-        for (size_t i = 0; i < packed.size() && i < d.numbers.size(); ++i)
-            if (d.numbers[i] >= MIN_NUMBER && d.numbers[i] <= MAX_NUMBER)
-                packed[i] = static_cast<std::uint8_t>(d.numbers[i]);
-        numbers.push_back(packed);
-    }
-}
-
 AnalysisResult calculate_analysis(const std::vector<DrawRecord> &draws, const std::string &game, long long count) {
     const long long used = window_size(draws.size(), count);
     auto copy = std::make_shared<const LoadedHistory>(std::vector<DrawRecord>(draws.end() - used, draws.end()));
-    return analyse(
-        static_cast<long long>(draws.size()), [&](size_t i) -> const std::vector<int> & { return draws[i].numbers; },
-        DrawWindow(std::move(copy), 0, static_cast<size_t>(used)), game);
+    return analyse(draws, DrawWindow(std::move(copy), 0, static_cast<size_t>(used)), game);
 }
 
 AnalysisResult calculate_shared_analysis(const SharedDraws &draws, const std::string &game, long long count) {
     const size_t h = draws ? draws->draws.size() : 0;
     const long long used = window_size(h, count);
-    const auto &packed = draws->numbers;
-    return analyse(
-        static_cast<long long>(h), [&](size_t i) -> const LoadedHistory::PackedNumbers & { return packed[i]; },
-        DrawWindow(draws, h - static_cast<size_t>(used), static_cast<size_t>(used)), game);
+    return analyse(draws->draws, DrawWindow(draws, h - static_cast<size_t>(used), static_cast<size_t>(used)), game);
 }
 
 }  // namespace qv

@@ -12,18 +12,10 @@
 
 namespace qv {
 
-// A loaded history as the analysis reads it: the records, and beside them the
-// numbers of every draw packed in six bytes. A record takes about 88 bytes and
-// a block of its own; over a million draws the whole-history counts ran out of
-// the caches on the records, and stay in them on the packed numbers.
+// A loaded history shared by the screens and jobs that read it.
 struct LoadedHistory {
-    using PackedNumbers = std::array<std::uint8_t, DRAW_SIZE>;
-
-    explicit LoadedHistory(std::vector<DrawRecord> all);
-
+    explicit LoadedHistory(std::vector<DrawRecord> all) : draws(std::move(all)) {}
     std::vector<DrawRecord> draws;
-    // numbers[i] holds draws[i].numbers; 0 stands for a number outside 1..49.
-    std::vector<PackedNumbers> numbers;
 };
 
 using SharedDraws = std::shared_ptr<const LoadedHistory>;
@@ -45,12 +37,6 @@ public:
     bool empty() const { return count_ == 0; }
     const DrawRecord &back() const { return *(end() - 1); }
     const DrawRecord &operator[](size_t i) const { return begin()[i]; }
-    // The packed numbers of these draws, in the same order.
-    std::span<const LoadedHistory::PackedNumbers> packed_numbers() const {
-        return all_ ? std::span(all_->numbers).subspan(first_, count_)
-                    : std::span<const LoadedHistory::PackedNumbers>();
-    }
-
     friend bool operator==(const DrawWindow &w, const std::vector<DrawRecord> &v) {
         return std::equal(w.begin(), w.end(), v.begin(), v.end());
     }

@@ -18,7 +18,7 @@ std::array<long long, MAX_NUMBER + 1> history_counts(const std::vector<DrawRecor
     if (draws.empty()) throw AppError(tr_("No hi ha sorteigs guardats."));
     std::array<long long, MAX_NUMBER + 1> counts{};
     for (const DrawRecord &d : draws)
-        for (int n : d.numbers)
+        for (int n : d.numbers())
             if (n >= MIN_NUMBER && n <= MAX_NUMBER) ++counts[static_cast<size_t>(n)];
     return counts;
 }

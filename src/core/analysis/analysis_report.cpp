@@ -40,10 +40,10 @@ std::string analysis_summary_text(const AnalysisResult &result) {
     lines.push_back(tr_f("Sorteigs analitzats: {count}", {{"count", result.draw_count}}));
     lines.push_back(
         tr_f("Dades fins al: {date}",
-             {{"date", result.selected_draws.empty() ? std::string() : result.selected_draws.back().date}}));
+             {{"date", result.selected_draws.empty() ? std::string() : result.selected_draws.back().date()}}));
     lines.emplace_back();
     lines.push_back(tr_("Últims sorteigs considerats:"));
-    for (const auto &d : result.selected_draws) lines.push_back("  " + d.date + "   " + format_numbers(d.numbers));
+    for (const auto &d : result.selected_draws) lines.push_back("  " + d.date() + "   " + format_numbers(d.numbers()));
     lines.emplace_back();
     // TRANSLATORS: SORTITS, REPETITS and NO SORTITS name the analysis's lists of numbers; {count} is how many.
     lines.push_back(tr_f("SORTITS ({count}):", {{"count", result.sortits.size()}}));

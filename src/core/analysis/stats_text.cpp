@@ -27,7 +27,7 @@ std::string build_stats_text(const std::vector<DrawRecord> &draws, const std::st
     std::vector<int> first_counted;  // numbers in the order they first came out
     long long total = 0;
     for (const DrawRecord &d : draws) {
-        for (int n : d.numbers) {
+        for (int n : d.numbers()) {
             if (n < MIN_NUMBER || n > MAX_NUMBER) continue;
             if (freq[static_cast<size_t>(n)]++ == 0) first_counted.push_back(n);
             total += n;
@@ -62,9 +62,9 @@ std::string build_stats_text(const std::vector<DrawRecord> &draws, const std::st
     line(tr_f("TOTAL DE SORTEIGS: {count}", {{"count", draws.size()}}));
     // TRANSLATORS: the spaces before {numbers} line them up with the next line's.
     line(tr_f("PRIMER SORTEIG GUARDAT: {date}   {numbers}",
-              {{"date", draws.front().date}, {"numbers", format_numbers(draws.front().numbers)}}));
+              {{"date", draws.front().date()}, {"numbers", format_numbers(draws.front().numbers())}}));
     line(tr_f("ÚLTIM SORTEIG GUARDAT:  {date}   {numbers}",
-              {{"date", draws.back().date}, {"numbers", format_numbers(draws.back().numbers)}}));
+              {{"date", draws.back().date()}, {"numbers", format_numbers(draws.back().numbers())}}));
     line(tr_f("SUMA MITJANA DELS 6 NÚMEROS: {mean}", {{"mean", format_fixed(mean, 2)}}));
     line("");
     line(tr_("12 MÉS FREQÜENTS EN TOT L'HISTORIAL:"));

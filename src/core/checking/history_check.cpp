@@ -133,7 +133,7 @@ std::string build_history_report(const std::string &game, const Json &play, cons
 
     std::vector<Mask> drawn;
     drawn.reserve(draws.size());
-    for (const auto &d : draws) drawn.push_back(mask_of(d.numbers));
+    for (const auto &d : draws) drawn.push_back(d.number_mask());
     const std::size_t n = checked.size();
     std::vector<std::uint32_t> tally(8 * n, 0);
     std::vector<BestHit> best;
@@ -146,7 +146,7 @@ std::string build_history_report(const std::string &game, const Json &play, cons
         tr_f("Jugada: {date}", {{"date", p.date ? *p.date : tr_("sense data")}}),
         tr_f("Sistema: {source}", {{"source", p.source ? play_source_label(*p.source) : tr_("no indicat")}}),
         tr_f("Sorteigs comprovats: {count} ({first} - {last})",
-             {{"count", h}, {"first", draws.front().date}, {"last", draws.back().date}}),
+             {{"count", h}, {"first", draws.front().date()}, {"last", draws.back().date()}}),
         "",
         tr_("RESUM PER COLUMNA"),
         rule,
@@ -186,7 +186,7 @@ std::string build_history_report(const std::string &game, const Json &play, cons
     // TRANSLATORS: a past draw's date, the column's position ("03"), its hits, the numbers hit.
     const std::string best_line = tr_("{date}  columna {column}  {hits} encerts: {numbers}");
     for (const auto &b : best)
-        lines.push_back(format_named(best_line, {{"date", draws[b.draw].date},
+        lines.push_back(format_named(best_line, {{"date", draws[b.draw].date()},
                                                  {"column", two_digits(number_of_checked[b.column])},
                                                  {"hits", std::popcount(b.common)},
                                                  {"numbers", format_numbers(numbers_of(b.common))}}));
@@ -210,8 +210,8 @@ LatestDrawFill latest_draw_fill(const std::string &game, const fs::path &history
     const auto draws = load_draws(history);
     if (draws.empty()) throw AppError(no_data_message(game));
     const DrawRecord &newest = draws.back();  // load_draws sorts by date, oldest first
-    return {format_numbers(newest.numbers),
-            tr_f("Números del sorteig del {date} de {game}", {{"date", newest.date}, {"game", game}})};
+    return {format_numbers(newest.numbers()),
+            tr_f("Números del sorteig del {date} de {game}", {{"date", newest.date()}, {"game", game}})};
 }
 
 }  // namespace qv

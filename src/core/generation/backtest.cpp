@@ -50,7 +50,7 @@ std::optional<BacktestWindow> run_backtest_window(const std::vector<DrawRecord> 
     // How often each number occurs in the current window of draws i-W .. i-1.
     std::array<int, MAX_NUMBER + 1> seen{};
     for (std::size_t j = 0; j < window; ++j)
-        for (int x : draws[j].numbers)
+        for (int x : draws[j].numbers())
             if (x >= MIN_NUMBER && x <= MAX_NUMBER) ++seen[x];
 
     // The chance of a box depends on its size only.
@@ -65,7 +65,7 @@ std::optional<BacktestWindow> run_backtest_window(const std::vector<DrawRecord> 
         for (int x = MIN_NUMBER; x <= MAX_NUMBER; ++x)
             if (!seen[x]) ++box_size;
         std::vector<int> hits;
-        for (int x : draws[i].numbers)
+        for (int x : draws[i].numbers())
             if (x >= MIN_NUMBER && x <= MAX_NUMBER && !seen[x]) hits.push_back(x);
         std::sort(hits.begin(), hits.end());
         const int h = static_cast<int>(std::min<std::size_t>(hits.size(), DRAW_SIZE));
@@ -75,11 +75,11 @@ std::optional<BacktestWindow> run_backtest_window(const std::vector<DrawRecord> 
         r.sum_expected += 6.0 * box_size / 49.0;
         r.sum_p3 += p3[box_size];
         r.sum_p4 += p4[box_size];
-        if (h >= 4) r.examples.push_back({draws[i].date, h, hits, box_size});
+        if (h >= 4) r.examples.push_back({draws[i].date(), h, hits, box_size});
         // Slide the window: draw i enters, draw i-W leaves.
-        for (int x : draws[i].numbers)
+        for (int x : draws[i].numbers())
             if (x >= MIN_NUMBER && x <= MAX_NUMBER) ++seen[x];
-        for (int x : draws[i - window].numbers)
+        for (int x : draws[i - window].numbers())
             if (x >= MIN_NUMBER && x <= MAX_NUMBER) --seen[x];
     }
     return r;
@@ -213,7 +213,7 @@ std::string build_named_backtest_report(const std::vector<DrawRecord> &draws, co
         std::string(76, '='),
         tr_f("Joc: {game}", {{"game", game}}),
         tr_f("Sorteigs guardats: {count}", {{"count", draws.size()}}),
-        tr_f("Període: {first} -> {last}", {{"first", draws.front().date}, {"last", draws.back().date}}),
+        tr_f("Període: {first} -> {last}", {{"first", draws.front().date()}, {"last", draws.back().date()}}),
         "",
         // TRANSLATORS: three lines of about 75 characters at most.
         tr_("Aquesta prova no pregunta si la caixa 'sembla bona'.\n"

@@ -58,7 +58,7 @@ bool ComboSet::contains(uint64_t mask) const {
 
 ComboSet combo_set_of_draws(const std::vector<DrawRecord> &draws) {
     ComboSet s;
-    for (const auto &d : draws) s.insert(d.numbers);
+    for (const auto &d : draws) s.insert(d.number_mask());
     return s;
 }
 

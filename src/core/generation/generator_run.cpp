@@ -163,7 +163,7 @@ Json generator_metadata(const std::string &source, const AnalysisResult &analysi
     Json meta = Json::object();
     meta["source"] = source;
     meta["analysis_count"] = analysis.draw_count;
-    meta["analysis_until"] = analysis.selected_draws.empty() ? std::string() : analysis.selected_draws.back().date;
+    meta["analysis_until"] = analysis.selected_draws.empty() ? std::string() : analysis.selected_draws.back().date();
     meta["pool_size"] = pool_size;
     meta["fixed_numbers"] = fixed;
     meta["sorvenc_window"] = source == "Sorvenc" ? Json(analysis.draw_count) : Json(nullptr);

@@ -139,7 +139,7 @@ UpdateResult _update_game_from_selae_unlocked(const std::string &game, const Upd
                  "mantenir-la al dia des de SELAE.",
                  {{"game", game}}));
     // load_draws keeps valid dates only and sorts them, so the last is the newest.
-    const Day newest = *parse_dmy(draws.back().date);
+    const Day newest = *parse_dmy(draws.back().date());
     const sys_days start = sys_days(newest) + days(1);
     if (start > sys_days(today)) return {game, 0, 0, {}, format_dmy(newest)};
 
@@ -188,7 +188,7 @@ UpdateResult _update_game_from_selae_unlocked(const std::string &game, const Upd
     }
     result.added = static_cast<int>(found.size());
     const auto after = load_draws(file);
-    result.latest = after.empty() ? "-" : after.back().date;
+    result.latest = after.empty() ? "-" : after.back().date();
     return result;
 }
 

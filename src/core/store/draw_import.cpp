@@ -24,8 +24,8 @@ AddDrawOutcome add_draw_unlocked(const std::string &game, const DrawRecord &draw
     auto draws = load_draws(file);
     // The first stored draw of that date text, as draw_for_date finds it.
     for (const auto &d : draws) {
-        if (d.date != draw.date) continue;
-        return {d.numbers == draw.numbers ? AddDrawStatus::AlreadyStored : AddDrawStatus::DateTaken, d};
+        if (!d.same_date_text(draw)) continue;
+        return {d.numbers() == draw.numbers() ? AddDrawStatus::AlreadyStored : AddDrawStatus::DateTaken, d};
     }
     draws.push_back(draw);
     save_draws(file, draws);
@@ -36,12 +36,12 @@ std::string date_taken_text(const std::string &game, const DrawRecord &stored) {
     return tr_f(
         "Ja hi ha un sorteig de {game} guardat amb la data {date}:\n\n{numbers}\n\nEls números introduïts "
         "són diferents. Revisa les dades; no s'ha guardat res.",
-        {{"game", game}, {"date", stored.date}, {"numbers", format_numbers(stored.numbers)}});
+        {{"game", game}, {"date", stored.date()}, {"numbers", format_numbers(stored.numbers())}});
 }
 
 std::string draw_saved_status(const std::string &game, const DrawRecord &draw) {
     return tr_f("Sorteig guardat a {game}: {date} – {numbers}",
-                {{"game", game}, {"date", draw.date}, {"numbers", format_numbers(draw.numbers)}});
+                {{"game", game}, {"date", draw.date()}, {"numbers", format_numbers(draw.numbers())}});
 }
 
 std::string draw_saved_text(const std::string &game) {
@@ -71,11 +71,10 @@ LineKind read_import_line(std::string_view line, DrawRecord &out) {
     std::string numbers_text = fields[1];
     for (size_t i = 2; i < 7; ++i) numbers_text += " " + fields[i];
     try {
-        out.numbers = parse_numbers_text(numbers_text, DRAW_SIZE, DRAW_SIZE);
+        out = DrawRecord(fields[0], parse_numbers_text(numbers_text, DRAW_SIZE, DRAW_SIZE));
     } catch (const AppError &) {
         return LineKind::Invalid;
     }
-    out.date = fields[0];
     return LineKind::Draw;
 }
 
@@ -84,9 +83,11 @@ LineKind read_import_line(std::string_view line, DrawRecord &out) {
 ImportCounts merge_import_text(std::vector<DrawRecord> &draws, std::string_view file_bytes) {
     ImportCounts counts;
     // Date text -> position in `draws`; a later draw of the same date wins.
-    std::unordered_map<std::string, size_t> by_date;
+    // A day and the way it is written name one date text.
+    auto text_key = [](const DrawRecord &d) { return static_cast<int64_t>(d.day()) * 4 + d.date_form(); };
+    std::unordered_map<int64_t, size_t> by_date;
     by_date.reserve(draws.size() * 2 + 64);
-    for (size_t i = 0; i < draws.size(); ++i) by_date[draws[i].date] = i;
+    for (size_t i = 0; i < draws.size(); ++i) by_date[text_key(draws[i])] = i;
 
     const std::string text = import_text(file_bytes);
     const size_t n = text.size();
@@ -102,17 +103,16 @@ ImportCounts merge_import_text(std::vector<DrawRecord> &draws, std::string_view 
             ++counts.invalid;
             break;
         case LineKind::Draw: {
-            auto it = by_date.find(rec.date);
+            auto it = by_date.find(text_key(rec));
             if (it != by_date.end()) {
-                if (draws[it->second].numbers == rec.numbers)
+                if (draws[it->second].numbers() == rec.numbers())
                     ++counts.duplicates;
                 else
                     ++counts.conflicts;
                 break;
             }
-            by_date.emplace(rec.date, draws.size());
-            draws.push_back(std::move(rec));
-            rec = {};
+            by_date.emplace(text_key(rec), draws.size());
+            draws.push_back(rec);
             ++counts.added;
             break;
         }

@@ -21,8 +21,9 @@ namespace {
 
 bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-// Reads 1..max_digits ASCII digits at s[i..]; -1 when there are none or more.
-int read_digits(const std::string &s, size_t &i, size_t min_digits, size_t max_digits) {
+// Reads min_digits..max_digits ASCII digits at s[i..]; -1 when there are
+// fewer or more.
+int read_digits(std::string_view s, size_t &i, size_t min_digits, size_t max_digits) {
     size_t start = i;
     int v = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - start < max_digits) v = v * 10 + (s[i++] - '0');
@@ -31,31 +32,104 @@ int read_digits(const std::string &s, size_t &i, size_t min_digits, size_t max_d
     return v;
 }
 
-bool split_date(const std::string &s, int &d, int &m, int &y) {
+// Day, month and year of a valid date text, and how it writes them.
+bool read_date(std::string_view s, int &d, int &m, int &y, std::uint8_t &form) {
     size_t i = 0;
     d = read_digits(s, i, 1, 2);
+    form = (d >= 0 && i == 2 && s[0] == '0') ? 1 : 0;
     if (d < 0 || i >= s.size() || s[i++] != '/') return false;
+    const size_t month_start = i;
     m = read_digits(s, i, 1, 2);
+    if (m >= 0 && i - month_start == 2 && s[month_start] == '0') form |= 2;
     if (m < 0 || i >= s.size() || s[i++] != '/') return false;
     y = read_digits(s, i, 4, 4);
-    return y >= 0 && i == s.size();
+    if (y < 0 || i != s.size()) return false;
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return d <= days[m - 1] + (m == 2 && is_leap(y) ? 1 : 0);
+}
+
+// The inverse of days_from_civil.
+void civil_from_days(int z, int &y, int &m, int &d) {
+    z += 719468;
+    const int era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = z - era * 146097;
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+// Six numbers 1..49, distinct, into ascending bytes; false otherwise.
+template <typename T>
+bool pack_numbers(std::span<const T> values, DrawNumbers &out) {
+    if (values.size() != static_cast<size_t>(DRAW_SIZE)) return false;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (values[i] < MIN_NUMBER || values[i] > MAX_NUMBER) return false;
+        out[i] = static_cast<std::uint8_t>(values[i]);
+    }
+    std::sort(out.begin(), out.end());
+    return std::adjacent_find(out.begin(), out.end()) == out.end();
 }
 
 }  // namespace
 
-bool validate_date(const std::string &date_text) {
-    int d, m, y;
-    if (!split_date(date_text, d, m, y)) return false;
-    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int max_day = days[m - 1] + (m == 2 && is_leap(y) ? 1 : 0);
-    return d <= max_day;
+int days_from_civil(int year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yoe = year - era * 400;
+    const int doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
 }
 
-int date_sort_key(const std::string &date_text) {
-    int d = 0, m = 0, y = 0;
-    split_date(date_text, d, m, y);
-    return y * 10000 + m * 100 + d;
+bool validate_date(std::string_view date_text) {
+    int d, m, y;
+    std::uint8_t form;
+    return read_date(date_text, d, m, y, form);
+}
+
+DrawRecord::DrawRecord(std::string_view date_text, std::span<const int> numbers) {
+    int d, m, y;
+    if (!read_date(date_text, d, m, y, form_))
+        throw AppError(tr_("La data no és correcta. Format obligatori: dd/mm/aaaa"));
+    day_ = days_from_civil(y, m, d);
+    if (!pack_numbers(numbers, numbers_)) {
+        // The messages of a typed draw: a caller that checks first never sees them.
+        if (numbers.size() != static_cast<size_t>(DRAW_SIZE))
+            throw AppError(
+                tr_f("Cal introduir entre {min} i {max} números.", {{"min", DRAW_SIZE}, {"max", DRAW_SIZE}}));
+        for (int n : numbers)
+            if (n < MIN_NUMBER || n > MAX_NUMBER) throw AppError(tr_("Tots els números han d'estar entre 1 i 49."));
+        throw AppError(tr_("Els números no poden estar repetits."));
+    }
+}
+
+size_t DrawRecord::write_date(char *out) const {
+    int y, m, d;
+    civil_from_days(day_, y, m, d);
+    char *p = out;
+    auto two = [&p](int v, bool zero) {
+        if (v >= 10 || zero) *p++ = static_cast<char>('0' + v / 10);
+        *p++ = static_cast<char>('0' + v % 10);
+    };
+    two(d, form_ & 1);
+    *p++ = '/';
+    two(m, form_ & 2);
+    *p++ = '/';
+    for (int div = 1000; div > 0; div /= 10) *p++ = static_cast<char>('0' + y / div % 10);
+    return static_cast<size_t>(p - out);
+}
+
+std::string DrawRecord::date() const {
+    char buf[16];
+    return std::string(buf, write_date(buf));
+}
+
+bool DrawRecord::has_numbers(const std::vector<int> &ascending) const {
+    return std::equal(numbers_.begin(), numbers_.end(), ascending.begin(), ascending.end());
 }
 
 std::vector<int> parse_numbers_text(const std::string &text, int min_count, int max_count) {
@@ -97,34 +171,38 @@ void append_numbers(std::string &out, const std::vector<int> &numbers) {
     }
 }
 
+std::string format_numbers(std::span<const std::uint8_t> numbers) {
+    std::string out;
+    append_numbers(out, numbers);
+    return out;
+}
+
+void append_numbers(std::string &out, std::span<const std::uint8_t> numbers) {
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i) out.push_back(' ');
+        out.push_back(static_cast<char>('0' + numbers[i] / 10));
+        out.push_back(static_cast<char>('0' + numbers[i] % 10));
+    }
+}
+
 std::optional<DrawRecord> parse_draw_line(std::string_view line) {
     const auto fields = split_ws(line);
-    if (fields.size() != 7 || !validate_date(fields[0])) return std::nullopt;
-    std::vector<int> nums;
-    nums.reserve(6);
-    for (size_t i = 1; i < 7; ++i) {
-        auto v = parse_whole_number(fields[i]);
-        if (!v || *v < MIN_NUMBER || *v > MAX_NUMBER) return std::nullopt;
-        nums.push_back(static_cast<int>(*v));
+    if (fields.size() != 7) return std::nullopt;
+    int d, m, y;
+    std::uint8_t form;
+    if (!read_date(fields[0], d, m, y, form)) return std::nullopt;
+    std::array<long long, DRAW_SIZE> values;
+    for (size_t i = 0; i < values.size(); ++i) {
+        auto v = parse_whole_number(fields[i + 1]);
+        if (!v) return std::nullopt;
+        values[i] = *v;
     }
-    std::sort(nums.begin(), nums.end());
-    if (std::adjacent_find(nums.begin(), nums.end()) != nums.end()) return std::nullopt;
-    return DrawRecord{fields[0], std::move(nums)};
+    DrawNumbers nums;
+    if (!pack_numbers(std::span<const long long>(values), nums)) return std::nullopt;
+    return DrawRecord(days_from_civil(y, m, d), form, nums);
 }
 
 namespace {
-
-// Stable sort of `draws` by `keys` (date_sort_key of each, same positions).
-void sort_by_keys(std::vector<DrawRecord> &draws, const std::vector<int> &keys) {
-    if (std::is_sorted(keys.begin(), keys.end())) return;  // the usual case: a file written by the program
-    std::vector<size_t> order(draws.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    std::vector<DrawRecord> out;
-    out.reserve(draws.size());
-    for (size_t i : order) out.push_back(std::move(draws[i]));
-    draws = std::move(out);
-}
 
 bool is_ascii_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -134,7 +212,7 @@ enum class LineKind { draw, not_draw, not_ascii };
 // rules, without splitting the line into strings. Lines with other
 // characters (white space outside ASCII among them) are left to
 // parse_draw_line.
-LineKind read_ascii_line(std::string_view line, std::vector<DrawRecord> &out, std::vector<int> &keys) {
+LineKind read_ascii_line(std::string_view line, DrawRecord &out) {
     for (char c : line)
         if (static_cast<unsigned char>(c) >= 0x80) return LineKind::not_ascii;
     const char *p = line.data(), *end = p + line.size();
@@ -148,11 +226,12 @@ LineKind read_ascii_line(std::string_view line, std::vector<DrawRecord> &out, st
     };
     skip_blanks();
     const char *date_end = field_end();
-    std::string date(p, date_end);
-    if (!validate_date(date)) return LineKind::not_draw;
+    int d, m, y;
+    std::uint8_t form;
+    if (!read_date(std::string_view(p, static_cast<size_t>(date_end - p)), d, m, y, form)) return LineKind::not_draw;
     p = date_end;
-    std::array<int, DRAW_SIZE> nums;
-    for (int &n : nums) {
+    std::array<int, DRAW_SIZE> values;
+    for (int &n : values) {
         skip_blanks();
         const char *f_end = field_end();
         if (p == f_end) return LineKind::not_draw;  // fewer than seven fields
@@ -163,56 +242,43 @@ LineKind read_ascii_line(std::string_view line, std::vector<DrawRecord> &out, st
     }
     skip_blanks();
     if (p != end) return LineKind::not_draw;  // more than seven fields
-    std::sort(nums.begin(), nums.end());
-    if (std::adjacent_find(nums.begin(), nums.end()) != nums.end()) return LineKind::not_draw;
-    keys.push_back(date_sort_key(date));
-    out.push_back({std::move(date), std::vector<int>(nums.begin(), nums.end())});
+    DrawNumbers nums;
+    if (!pack_numbers(std::span<const int>(values), nums)) return LineKind::not_draw;
+    out = DrawRecord(days_from_civil(y, m, d), form, nums);
     return LineKind::draw;
 }
 
-}  // namespace
-
-void sort_draws_by_date(std::vector<DrawRecord> &draws) {
-    std::vector<int> keys;
-    keys.reserve(draws.size());
-    for (const auto &d : draws) keys.push_back(date_sort_key(d.date));
-    sort_by_keys(draws, keys);
-}
-
-namespace {
-
-// Reads the history file line by line, appending each draw to `draws` and its
-// date key to `keys`, and calls `after_line` after every line; `keep_all`
-// makes room for every draw of the file at once. False when the file does not
-// exist.
-template <typename F>
-bool scan_history(const fs::path &filename, bool keep_all, std::vector<DrawRecord> &draws, std::vector<int> &keys,
-                  F after_line) {
+// Reads the history file line by line and calls `on_draw` with each draw, in
+// file order; `on_size(lines)` hears first how many lines there are at most.
+// False when the file does not exist.
+template <typename S, typename F>
+bool scan_history(const fs::path &filename, S on_size, F on_draw) {
     std::error_code ec;
     if (!fs::exists(filename, ec)) return false;
     const std::string bytes = read_file_bytes(filename);
     if (!is_valid_utf8(bytes))
         throw AppError(
             tr_f("No s'ha pogut llegir {path}: el fitxer no és text UTF-8 vàlid.", {{"path", filename.string()}}));
-    if (keep_all) {
-        draws.reserve(bytes.size() / 21 + 1);  // a draw's line takes 21 bytes at least
-        keys.reserve(draws.capacity());
-    }
+    on_size(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     size_t start = 0;
     const size_t n = bytes.size();
     const std::string_view all(bytes);
+    DrawRecord draw;
     while (start < n) {
         // A plain loop: find_first_of calls memchr once per byte.
         size_t end = start;
         while (end < n && bytes[end] != '\n' && bytes[end] != '\r') ++end;
         const std::string_view line = all.substr(start, end - start);
-        if (read_ascii_line(line, draws, keys) == LineKind::not_ascii) {
-            if (auto rec = parse_draw_line(line)) {
-                keys.push_back(date_sort_key(rec->date));
-                draws.push_back(std::move(*rec));
-            }
+        switch (read_ascii_line(line, draw)) {
+        case LineKind::draw:
+            on_draw(draw);
+            break;
+        case LineKind::not_draw:
+            break;
+        case LineKind::not_ascii:
+            if (auto rec = parse_draw_line(line)) on_draw(*rec);
+            break;
         }
-        after_line();
         start = end + (end + 1 < n && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
     }
     return true;
@@ -220,11 +286,17 @@ bool scan_history(const fs::path &filename, bool keep_all, std::vector<DrawRecor
 
 }  // namespace
 
+void sort_draws_by_date(std::vector<DrawRecord> &draws) {
+    auto by_day = [](const DrawRecord &a, const DrawRecord &b) { return a.day() < b.day(); };
+    // The usual case, a file written by the program, is in order already.
+    if (!std::is_sorted(draws.begin(), draws.end(), by_day)) std::stable_sort(draws.begin(), draws.end(), by_day);
+}
+
 std::vector<DrawRecord> load_draws(const fs::path &filename) {
     std::vector<DrawRecord> draws;
-    std::vector<int> keys;
-    scan_history(filename, true, draws, keys, [] {});
-    sort_by_keys(draws, keys);
+    scan_history(
+        filename, [&](size_t lines) { draws.reserve(lines); }, [&](const DrawRecord &d) { draws.push_back(d); });
+    sort_draws_by_date(draws);
     return draws;
 }
 
@@ -232,15 +304,18 @@ std::string draws_text(const std::vector<DrawRecord> &draws) {
     std::vector<DrawRecord> sorted = draws;
     sort_draws_by_date(sorted);
     std::string text;
-    text.reserve(sorted.size() * 28);
+    text.resize(sorted.size() * 29);  // the longest line: 10 + 6 * 3 + 1
+    char *p = text.data();
     for (const auto &d : sorted) {
-        text += d.date;
-        for (int x : d.numbers) {
-            text.push_back(' ');
-            text += std::to_string(x);
+        p += d.write_date(p);
+        for (int x : d.numbers()) {
+            *p++ = ' ';
+            if (x >= 10) *p++ = static_cast<char>('0' + x / 10);
+            *p++ = static_cast<char>('0' + x % 10);
         }
-        text.push_back('\n');
+        *p++ = '\n';
     }
+    text.resize(static_cast<size_t>(p - text.data()));
     return text;
 }
 
@@ -254,13 +329,13 @@ bool draw_exists(const fs::path &filename, const std::string &date, const std::v
     std::vector<int> sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
     for (const auto &d : load_draws(filename))
-        if (d.date == date && d.numbers == sorted) return true;
+        if (d.has_numbers(sorted) && d.date() == date) return true;
     return false;
 }
 
 std::optional<DrawRecord> draw_for_date(const fs::path &filename, const std::string &date) {
-    for (auto &d : load_draws(filename))
-        if (d.date == date) return d;
+    for (const auto &d : load_draws(filename))
+        if (d.date() == date) return d;
     return std::nullopt;
 }
 
@@ -269,7 +344,7 @@ bool delete_draw(const fs::path &filename, const std::string &date, const std::v
     std::sort(sorted.begin(), sorted.end());
     auto draws = load_draws(filename);
     const auto before = draws.size();
-    std::erase_if(draws, [&](const DrawRecord &d) { return d.date == date && d.numbers == sorted; });
+    std::erase_if(draws, [&](const DrawRecord &d) { return d.has_numbers(sorted) && d.date() == date; });
     if (draws.size() == before) return false;
     save_draws(filename, draws);
     return true;
@@ -277,30 +352,23 @@ bool delete_draw(const fs::path &filename, const std::string &date, const std::v
 
 DataSignature data_signature(const std::vector<DrawRecord> &draws) {
     if (draws.empty()) return {};
-    return {draws.size(), draws.back().date, draws.back().numbers};
+    return {draws.size(), draws.back()};
 }
 
 std::string latest_draw_label(const std::string &game) {
     // The start screen shows this for both games at every start: one pass
     // holding one draw at a time. The newest is the last of the latest date,
     // where the stable sort of load_draws puts it.
-    std::vector<DrawRecord> line_draw;
-    std::vector<int> line_key;
     size_t count = 0;
     DrawRecord newest;
-    int newest_key = 0;
-    scan_history(get_game_filename(game), false, line_draw, line_key, [&] {
-        if (line_draw.empty()) return;
-        if (count++ == 0 || line_key.front() >= newest_key) {
-            newest_key = line_key.front();
-            newest = std::move(line_draw.front());
-        }
-        line_draw.clear();
-        line_key.clear();
-    });
+    scan_history(
+        get_game_filename(game), [](size_t) {},
+        [&](const DrawRecord &d) {
+            if (count++ == 0 || d.day() >= newest.day()) newest = d;
+        });
     if (count == 0) return tr_("Sense sorteigs guardats");
     return tr_f("{date}  ·  {numbers}  ·  {count} registres",
-                {{"date", newest.date}, {"numbers", format_numbers(newest.numbers)}, {"count", count}});
+                {{"date", newest.date()}, {"numbers", format_numbers(newest.numbers())}, {"count", count}});
 }
 
 }  // namespace qv

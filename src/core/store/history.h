@@ -1,7 +1,11 @@
 #pragma once
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,16 +18,62 @@ inline constexpr int MIN_NUMBER = 1;
 inline constexpr int MAX_NUMBER = 49;
 inline constexpr int DRAW_SIZE = 6;
 
-struct DrawRecord {
-    std::string date;          // as written, valid by validate_date
-    std::vector<int> numbers;  // six distinct numbers 1..49, ascending
+// The six numbers of a draw, ascending, one byte each.
+using DrawNumbers = std::array<std::uint8_t, DRAW_SIZE>;
+
+// Days from 1 January 1970 (proleptic Gregorian) of a valid day, month, year.
+int days_from_civil(int year, int month, int day);
+
+// A stored draw in twelve bytes and no block of its own: the loaded history
+// is a plain array of these, read straight by every screen and count. The
+// date keeps the way it was written (a day or month under 10 with or without
+// its leading zero), so that a history saved again is the same text.
+class DrawRecord {
+public:
+    DrawRecord() = default;
+    // `date_text` must pass validate_date and `numbers` be six distinct
+    // numbers 1..49 in any order; AppError otherwise.
+    DrawRecord(std::string_view date_text, std::span<const int> numbers);
+    DrawRecord(std::string_view date_text, std::initializer_list<int> numbers)
+        : DrawRecord(date_text, std::span<const int>(numbers.begin(), numbers.size())) {}
+    DrawRecord(std::string_view date_text, const std::vector<int> &numbers)
+        : DrawRecord(date_text, std::span<const int>(numbers)) {}
+    // Already checked parts: `form` as form_of_date_text gives it.
+    DrawRecord(int day, std::uint8_t form, const DrawNumbers &ascending)
+        : day_(day), numbers_(ascending), form_(form) {}
+
+    // The date as written.
+    std::string date() const;
+    // The date as written into `out` (at most 10 characters); its length.
+    size_t write_date(char *out) const;
+    // Days from 1 January 1970: the order of the history.
+    int day() const { return day_; }
+    std::uint8_t date_form() const { return form_; }
+    // Whether both dates are written alike (the same day written two ways is not).
+    bool same_date_text(const DrawRecord &other) const { return day_ == other.day_ && form_ == other.form_; }
+    const DrawNumbers &numbers() const { return numbers_; }
+    std::vector<int> number_list() const { return {numbers_.begin(), numbers_.end()}; }
+    // Bit n set for each number n.
+    std::uint64_t number_mask() const {
+        std::uint64_t m = 0;
+        for (int n : numbers_) m |= std::uint64_t{1} << n;
+        return m;
+    }
+    // Whether these are the draw's numbers (`ascending` sorted).
+    bool has_numbers(const std::vector<int> &ascending) const;
+
     bool operator==(const DrawRecord &) const = default;
+
+private:
+    std::int32_t day_ = 0;
+    DrawNumbers numbers_{};
+    std::uint8_t form_ = 0;  // bit 0: day written "0d"; bit 1: month written "0m"
 };
+static_assert(sizeof(DrawRecord) == 12);
 
 struct DataSignature {
     size_t count = 0;
-    std::string last_date;
-    std::vector<int> last_numbers;
+    DrawRecord last;
     bool operator==(const DataSignature &) const = default;
 };
 
@@ -32,13 +82,13 @@ struct DataSignature {
 extern std::mutex SELAE_UPDATE_LOCK;
 
 fs::path get_game_filename(const std::string &game);
-bool validate_date(const std::string &date_text);
-// (year, month, day) as one sortable number; the text must be valid.
-int date_sort_key(const std::string &date_text);
+bool validate_date(std::string_view date_text);
 std::vector<int> parse_numbers_text(const std::string &text, int min_count = 6, int max_count = 6);
 std::string format_numbers(const std::vector<int> &numbers);
 // format_numbers(numbers) added to the end of `out`.
 void append_numbers(std::string &out, const std::vector<int> &numbers);
+std::string format_numbers(std::span<const std::uint8_t> numbers);
+void append_numbers(std::string &out, std::span<const std::uint8_t> numbers);
 std::optional<DrawRecord> parse_draw_line(std::string_view line);
 std::vector<DrawRecord> load_draws(const fs::path &filename);
 // The history file's text for these records, in stable date order.

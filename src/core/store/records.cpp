@@ -26,10 +26,10 @@ std::vector<uint32_t> filter_draw_rows(const std::vector<DrawRecord> &draws, con
     std::string numbers;
     for (size_t i = 0; i < draws.size(); ++i) {
         const DrawRecord &d = draws[i];
-        bool keep = d.date.find(wanted) != std::string::npos;
+        bool keep = d.date().find(wanted) != std::string::npos;
         if (!keep) {
             numbers.clear();
-            append_numbers(numbers, d.numbers);
+            append_numbers(numbers, d.numbers());
             keep = numbers.find(wanted) != std::string::npos;
         }
         if (keep) rows.push_back(static_cast<uint32_t>(i));
@@ -47,8 +47,8 @@ std::string records_csv_text(const std::vector<DrawRecord> &draws) {
     std::string out = csv_row({tr_("Data"), "N1", "N2", "N3", "N4", "N5", "N6"}, ';', "\r\n");
     std::vector<std::string> fields;
     for (const auto &d : draws) {
-        fields.assign(1, d.date);
-        for (int x : d.numbers) fields.push_back(std::to_string(x));
+        fields.assign(1, d.date());
+        for (int x : d.numbers()) fields.push_back(std::to_string(x));
         out += csv_row(fields, ';', "\r\n");
     }
     return out;
@@ -78,7 +78,7 @@ std::string records_heading(const std::string &game) { return tr_f("Registres de
 std::string records_total_label(size_t rows) { return tr_f("Total: {count}", {{"count", rows}}); }
 
 std::string latest_saved_label(const std::vector<DrawRecord> &draws) {
-    return tr_f("Últim guardat: {date}", {{"date", draws.empty() ? std::string("-") : draws.back().date}});
+    return tr_f("Últim guardat: {date}", {{"date", draws.empty() ? std::string("-") : draws.back().date()}});
 }
 
 std::string update_done_label(int added, const std::string &latest) {

@@ -71,7 +71,7 @@ TEST_F(DailySyncTest, TwoAddedWhilePrimitivaFails) {
     for (int back : {0, 1})
         site.page(day_path("Bonoloto", days_before(today, back)),
                   day_page("5 - 15 - 25 - 35 - 45 - 4" + std::to_string(back)));
-    h.app->remember_analysis({nullptr, DataSignature{1, "01/01/2025", {1, 2, 3, 4, 5, 6}}});
+    h.app->remember_analysis({nullptr, DataSignature{1, DrawRecord{"01/01/2025", {1, 2, 3, 4, 5, 6}}}});
     std::optional<std::vector<UpdateResult>> got;
     h.app->start_daily_auto_sync(false, [&](const std::vector<UpdateResult> &r) { got = r; });
     EXPECT_TRUE(h.app->auto_sync_running());

@@ -47,7 +47,9 @@ struct UpdateScreenTest : ::testing::Test {
     bool wait_for_message() {
         return wait_until([&] { return !h.dialogs->messages().empty(); }, 15000);
     }
-    void mark_cache() { h.app->remember_analysis({nullptr, DataSignature{1, "01/01/2025", {1, 2, 3, 4, 5, 6}}}); }
+    void mark_cache() {
+        h.app->remember_analysis({nullptr, DataSignature{1, DrawRecord{"01/01/2025", {1, 2, 3, 4, 5, 6}}}});
+    }
 };
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(ImportScreen, ImportsIntoTheChosenGame) {
                "Data;N1;N2;N3;N4;N5;N6\r\n01/02/2025;3;12;18;24;37;45\r\n01/02/2025, 3, 12, 18, 24, 37, 45\r\n"
                "01/02/2025 45 37 24 18 12 3 7 2\r\n02/02/2025;1;2;3;4;5;6;7;0\r\n02/02/2025;1;2;3;4;5;8\r\n"
                "31/01/2025 9 8 7 6 5 4\r\n");
-    h.app->remember_analysis({nullptr, DataSignature{1, "01/02/2025", {3, 12, 18, 24, 37, 45}}});
+    h.app->remember_analysis({nullptr, DataSignature{1, DrawRecord{"01/02/2025", {3, 12, 18, 24, 37, 45}}}});
 
     h.app->show_import_draws_screen();
     EXPECT_EQ(h.status_text().toStdString(), "Importació massiva de sorteigs");

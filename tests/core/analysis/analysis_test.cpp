@@ -16,7 +16,8 @@ std::vector<int> range(int from, int to) {
     return v;
 }
 
-std::string day(int i) { return (i < 9 ? "0" : "") + std::to_string(i + 1) + "/01/2024"; }
+// Consecutive days from 01/01/2024, written with two-digit days and months.
+std::string day(int i) { return DrawRecord(days_from_civil(2024, 1, 1) + i, 3, {1, 2, 3, 4, 5, 6}).date(); }
 
 std::vector<DrawRecord> history(const std::vector<std::vector<int>> &numbers) {
     std::vector<DrawRecord> out;

@@ -217,8 +217,7 @@ TEST(Uniformity, RandomHistoriesAverageFortyEightAndFailOneTimeInTwenty) {
                 std::uniform_int_distribution<int> pick(i, 48);
                 std::swap(pool[static_cast<size_t>(i)], pool[static_cast<size_t>(pick(gen))]);
             }
-            d.date = "01/01/2000";
-            d.numbers.assign(pool.begin(), pool.begin() + 6);
+            d = DrawRecord("01/01/2000", std::vector<int>(pool.begin(), pool.begin() + 6));
         }
         const UniformityTest t = uniformity_test(draws);
         sum_x += t.statistic;

@@ -169,7 +169,7 @@ TEST(Backtest, TinyNegativeDeltaAndOnlyTheLastEightExamples) {
     ASSERT_EQ(examples.size(), 8u);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(examples[k].substr(2, 10), date_of(76 + k)) << examples[k];
     EXPECT_EQ(examples.back(),
-              "  " + date_of(83) + ": 6 bons -> " + format_numbers(draws.back().numbers) + "   caixa=43");
+              "  " + date_of(83) + ": 6 bons -> " + format_numbers(draws.back().numbers()) + "   caixa=43");
 }
 
 TEST(Backtest, VerdictThresholdOnBothSides) {

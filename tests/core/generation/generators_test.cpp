@@ -133,7 +133,7 @@ TEST(ComboSet, HoldsExactlyTheStoredDraws) {
     // out of place, would show up as a wrong answer here.
     std::mt19937 gen(7);
     std::vector<DrawRecord> draws = {{"01/01/2020", {1, 2, 3, 4, 5, 6}}, {"02/01/2020", {44, 45, 46, 47, 48, 49}}};
-    std::set<Combo> stored = {draws[0].numbers, draws[1].numbers};
+    std::set<Combo> stored = {draws[0].number_list(), draws[1].number_list()};
     while (draws.size() < 3000) {
         std::vector<int> all = range(1, 49);
         std::shuffle(all.begin(), all.end(), gen);

@@ -90,8 +90,8 @@ TEST(UpdaterPages, ReadsTheWinningNumbers) {
         try {
             const DrawRecord d = _parse_selae_draw_page(c.html, ymd(2025, 3, 5));
             EXPECT_TRUE(c.error.empty()) << c.html;
-            EXPECT_EQ(d.date, "05/03/2025");
-            EXPECT_EQ(d.numbers, c.numbers) << c.html;
+            EXPECT_EQ(d.date(), "05/03/2025");
+            EXPECT_EQ(d.number_list(), c.numbers) << c.html;
         } catch (const AppError &e) {
             EXPECT_EQ(e.what(), c.error) << c.html;
         }

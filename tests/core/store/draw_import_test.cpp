@@ -22,10 +22,11 @@ size_t backup_count() {
 }  // namespace
 
 TEST(AddDraw, ReadsTypedDraw) {
-    EXPECT_EQ(read_typed_draw(" 01/02/2025 ", "45 3 37 12 24 18").numbers, (std::vector<int>{3, 12, 18, 24, 37, 45}));
-    EXPECT_EQ(read_typed_draw("01/02/2025", "1,2,3,4,5,6").numbers, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(read_typed_draw(" 01/02/2025 ", "45 3 37 12 24 18").number_list(),
+              (std::vector<int>{3, 12, 18, 24, 37, 45}));
+    EXPECT_EQ(read_typed_draw("01/02/2025", "1,2,3,4,5,6").number_list(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     // No-break spaces around the typed text are white space too.
-    EXPECT_EQ(read_typed_draw("\u00a01/2/2025\u00a0", "\u00a06 5 4 3 2 1").date, "1/2/2025");
+    EXPECT_EQ(read_typed_draw("\u00a01/2/2025\u00a0", "\u00a06 5 4 3 2 1").date(), "1/2/2025");
 
     struct Case {
         std::string date, numbers, message;
@@ -55,7 +56,7 @@ TEST(AddDraw, OneDrawPerDateText) {
     EXPECT_EQ(same.status, AddDrawStatus::AlreadyStored);
     auto other = add_draw("Bonoloto", read_typed_draw("01/02/2025", "1 2 3 4 5 6"));
     EXPECT_EQ(other.status, AddDrawStatus::DateTaken);
-    EXPECT_EQ(other.draw.numbers, (std::vector<int>{3, 12, 18, 24, 37, 45}));
+    EXPECT_EQ(other.draw.number_list(), (std::vector<int>{3, 12, 18, 24, 37, 45}));
     EXPECT_EQ(date_taken_text("Bonoloto", other.draw),
               "Ja hi ha un sorteig de Bonoloto guardat amb la data 01/02/2025:\n\n03 12 18 24 37 45\n\n"
               "Els números introduïts són diferents. Revisa les dades; no s'ha guardat res.");
@@ -101,8 +102,8 @@ TEST(Import, CountsEachKindOfLine) {
     ASSERT_EQ(draws.size(), 5u);
     EXPECT_EQ(draws[1], (DrawRecord{"01/02/2025", {3, 12, 18, 24, 37, 45}}));
     EXPECT_EQ(draws[2], (DrawRecord{"02/02/2025", {1, 2, 3, 4, 5, 6}}));
-    EXPECT_EQ(draws[3].date, "1/2/2025");
-    EXPECT_EQ(draws[4].date, "05/02/2025");
+    EXPECT_EQ(draws[3].date(), "1/2/2025");
+    EXPECT_EQ(draws[4].date(), "05/02/2025");
 }
 
 TEST(Import, ByteOrderMarkAndBrokenBytes) {
@@ -113,7 +114,7 @@ TEST(Import, ByteOrderMarkAndBrokenBytes) {
                           "\xEF\xBB\xBF"
                           "01/02/2025 1 2 3 4 5 6\n02/02/2025 1 2 3 4 5 \xFF\n03/02/2025 1 2 3 4 5 6");
     EXPECT_EQ(c, (ImportCounts{2, 0, 0, 1}));
-    EXPECT_EQ(draws.back().date, "03/02/2025");
+    EXPECT_EQ(draws.back().date(), "03/02/2025");
 }
 
 TEST(Import, LaterStoredDrawOfADateIsTheOneCompared) {

@@ -61,8 +61,8 @@ TEST(History, ReadingRules) {
         auto rec = parse_draw_line(c.line);
         EXPECT_EQ(rec.has_value(), c.is_draw) << c.line;
         if (rec && c.is_draw) {
-            EXPECT_EQ(rec->date, c.date) << c.line;
-            EXPECT_EQ(rec->numbers, c.numbers) << c.line;
+            EXPECT_EQ(rec->date(), c.date) << c.line;
+            EXPECT_EQ(rec->number_list(), c.numbers) << c.line;
         }
     }
 }
@@ -128,7 +128,7 @@ TEST(History, ParseNumbersText) {
 TEST(History, FormatNumbers) {
     EXPECT_EQ(format_numbers({3, 12}), "03 12");
     EXPECT_EQ(format_numbers({45, 3}), "45 03");
-    EXPECT_EQ(format_numbers({}), "");
+    EXPECT_EQ(format_numbers(std::vector<int>{}), "");
     // Outside two digits nothing is padded or cut.
     EXPECT_EQ(format_numbers({0, 9, 10, 99, 100, -5, 1234}), "00 09 10 99 100 -5 1234");
     std::string out = "x:";
@@ -148,10 +148,10 @@ TEST(History, LoadSortsStablyAndSaveWritesInOrder) {
                "01/02/2025 1 2 3 4 5 7 8\n");
     auto draws = load_draws(BONOLOTO_FILE());
     ASSERT_EQ(draws.size(), 4u);
-    EXPECT_EQ(draws[0].date, "31/01/2025");
-    EXPECT_EQ(draws[1].date, "1/2/2025");  // same day as the next: file order kept
-    EXPECT_EQ(draws[2].date, "01/02/2025");
-    EXPECT_EQ(draws[3].date, "02/02/2025");
+    EXPECT_EQ(draws[0].date(), "31/01/2025");
+    EXPECT_EQ(draws[1].date(), "1/2/2025");  // same day as the next: file order kept
+    EXPECT_EQ(draws[2].date(), "01/02/2025");
+    EXPECT_EQ(draws[3].date(), "02/02/2025");
     // Saving sorts a copy, stably: the two draws of 1 February keep the order given.
     save_draws(BONOLOTO_FILE(), {draws[3], draws[2], draws[1], draws[0]});
     EXPECT_EQ(read_text(BONOLOTO_FILE()),
@@ -190,7 +190,7 @@ TEST(History, SameDateQueriesAndDelete) {
                "05/01/2025 1 2 3 4 5 6\n"
                "05/01/2025 10 20 30 40 41 42\n"
                "05/01/2025 1 2 3 4 5 6\n");
-    EXPECT_EQ(draw_for_date(BONOLOTO_FILE(), "05/01/2025")->numbers, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(draw_for_date(BONOLOTO_FILE(), "05/01/2025")->number_list(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_FALSE(draw_for_date(BONOLOTO_FILE(), "5/1/2025").has_value());
     EXPECT_TRUE(draw_exists(BONOLOTO_FILE(), "05/01/2025", {42, 41, 40, 30, 20, 10}));
     EXPECT_FALSE(delete_draw(BONOLOTO_FILE(), "05/01/2025", {1, 2, 3, 4, 5, 7}));
@@ -225,9 +225,10 @@ TEST(History, LabelAgreesWithTheLoadedHistory) {
         SCOPED_TRACE(c.text);
         write_text(BONOLOTO_FILE(), c.text);
         const auto draws = load_draws(BONOLOTO_FILE());
-        const std::string loaded = draws.empty() ? "Sense sorteigs guardats"
-                                                 : draws.back().date + "  ·  " + format_numbers(draws.back().numbers) +
-                                                       "  ·  " + std::to_string(draws.size()) + " registres";
+        const std::string loaded = draws.empty()
+                                       ? "Sense sorteigs guardats"
+                                       : draws.back().date() + "  ·  " + format_numbers(draws.back().number_list()) +
+                                             "  ·  " + std::to_string(draws.size()) + " registres";
         EXPECT_EQ(latest_draw_label("Bonoloto"), loaded);
         if (c.label) {
             EXPECT_EQ(loaded, c.label);
@@ -247,8 +248,7 @@ TEST(History, SignatureAndLabel) {
     sort_draws_by_date(draws);
     auto sig2 = data_signature(draws);
     EXPECT_EQ(sig2.count, sig.count + 1);
-    EXPECT_EQ(sig2.last_date, sig.last_date);
-    EXPECT_EQ(sig2.last_numbers, sig.last_numbers);
+    EXPECT_EQ(sig2.last, sig.last);
     EXPECT_THROW(get_game_filename("Euromillones"), AppError);
     try {
         get_game_filename("bonoloto");

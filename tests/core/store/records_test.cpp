@@ -22,7 +22,7 @@ const std::vector<DrawRecord> kDraws = {
 
 std::vector<std::string> dates_of(const std::vector<DrawRecord> &v) {
     std::vector<std::string> out;
-    for (const auto &d : v) out.push_back(d.date);
+    for (const auto &d : v) out.push_back(d.date());
     return out;
 }
 

@@ -23,7 +23,7 @@ TEST(StoreInSpanish, TextsCarryTheirValues) {
          "Bonoloto\n\nAñadidos: 3\nYa existían: 1\nConflictos de fecha: 0\nLíneas ignoradas: 2\n\nSe ha creado una "
          "copia de seguridad antes de escribir."},
         {date_taken_text("Primitiva", stored),
-         "Ya hay un sorteo de Primitiva guardado con la fecha 05/03/2025:\n\n" + format_numbers(stored.numbers) +
+         "Ya hay un sorteo de Primitiva guardado con la fecha 05/03/2025:\n\n" + format_numbers(stored.number_list()) +
              "\n\nLos números introducidos son diferentes. Revisa los datos; no se ha guardado nada."},
         {delete_question_text("05/03/2025", "01 02 03 04 05 06"),
          "¿Quieres eliminar el sorteo del 05/03/2025 con números 01 02 03 04 05 06?"},

@@ -30,7 +30,7 @@ TEST(WheelFill, EveryPoolIsTheGeneratorsOverTheTypedWindow) {
     AnalysisCache cache;
     const auto one = wheel_fill_numbers("Bonoloto", "no sortits", "1", cache);
     EXPECT_EQ(one.size(), 43u);
-    EXPECT_EQ(wheel_fill_numbers("Bonoloto", "sortits", "1", cache), draws.back().numbers);
+    EXPECT_EQ(wheel_fill_numbers("Bonoloto", "sortits", "1", cache), draws.back().number_list());
 }
 
 TEST(WheelFill, RefusesAsTheGeneratorsWindowDoes) {
