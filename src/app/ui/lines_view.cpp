@@ -1,12 +1,15 @@
 #include "app/ui/lines_view.h"
 
 #include <QAbstractItemDelegate>
+#include <QAction>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+
+#include "app/ui/tr.h"
 
 namespace qv {
 
@@ -120,7 +123,16 @@ LinesView::LinesView(std::function<void(const QString &)> copy, QWidget *parent)
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);
     setSpacing(0);
-    setMouseTracking(false);
+    const auto add_action = [this](const QString &text, QKeySequence::StandardKey key, auto slot) {
+        auto *action = new QAction(text, this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    };
+    add_action(trq("Copiar"), QKeySequence::Copy, &LinesView::copy_selection);
+    add_action(trq("Seleccionar-ho tot"), QKeySequence::SelectAll, &LinesView::selectAll);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void LinesView::set_source(LineSource source) {
@@ -154,10 +166,15 @@ QString LinesView::selected_text() const {
     return lines.join('\n');
 }
 
+void LinesView::copy_selection() {
+    const QString text = selected_text();
+    if (!text.isEmpty() && copy_) copy_(text);
+}
+
+// A list copies only its current line on Ctrl+C.
 void LinesView::keyPressEvent(QKeyEvent *event) {
     if (event == QKeySequence::Copy) {
-        const QString text = selected_text();
-        if (!text.isEmpty() && copy_) copy_(text);
+        copy_selection();
         event->accept();
         return;
     }

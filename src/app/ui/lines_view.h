@@ -39,7 +39,8 @@ private:
 // The lines in the view's font, wrapped at its width at word boundaries,
 // with the margins of a text box. A click, Shift and the arrows select
 // lines; Ctrl+A selects them all; Ctrl+C hands the selected lines, joined by
-// "\n", to `copy`. Each line is an item a screen reader reads.
+// "\n", to `copy`; the context menu offers both, as a text box's does. Each
+// line is an item a screen reader reads.
 class LinesView : public QListView {
     Q_OBJECT
 public:
@@ -52,6 +53,8 @@ public:
     QString text() const;
     // The selected lines, top to bottom, joined by "\n".
     QString selected_text() const;
+    // Hands the selected lines to `copy`; nothing when none is selected.
+    void copy_selection();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

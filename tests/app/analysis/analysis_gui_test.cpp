@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -292,7 +293,7 @@ TEST_F(AnalysisScreen, SummaryHoldsEveryLineForTheScreenReader) {
 }
 
 // A click and Shift+Down select two lines, Ctrl+C copies them; Ctrl+A then
-// Ctrl+C copies the whole summary.
+// Ctrl+C copies the whole summary; the context menu does the same.
 TEST_F(AnalysisScreen, CopyGivesTheSelectedLines) {
     open(draws_of(10));
     analyse("10");
@@ -306,6 +307,18 @@ TEST_F(AnalysisScreen, CopyGivesTheSelectedLines) {
     EXPECT_EQ(h.dialogs->clipboard, lines[5] + "\n" + lines[6]);
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(h.dialogs->clipboard, summary()->text().toStdString());
+
+    EXPECT_EQ(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    const auto actions = view->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text().toStdString(), "Copiar");
+    EXPECT_EQ(actions[1]->text().toStdString(), "Seleccionar-ho tot");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first_draw.center());
+    actions[0]->trigger();
+    EXPECT_EQ(h.dialogs->clipboard, lines[5]);
+    actions[1]->trigger();
+    actions[0]->trigger();
     EXPECT_EQ(h.dialogs->clipboard, summary()->text().toStdString());
 }
 
