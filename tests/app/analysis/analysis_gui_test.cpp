@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -290,6 +291,17 @@ TEST_F(AnalysisScreen, SummaryHoldsEveryLineForTheScreenReader) {
     ASSERT_EQ(iface->childCount(), static_cast<int>(lines.size()));
     for (int i : {0, 5, 44, static_cast<int>(lines.size()) - 1})
         EXPECT_EQ(iface->child(i)->text(QAccessible::Name).toStdString(), lines[size_t(i)]) << i;
+    // The keys scroll it: Ctrl+End to the last line, Ctrl+Home back, Page Down on.
+    QScrollBar *bar = summary()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    summary()->setFocus();
+    QTest::keyClick(summary(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(summary(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(summary(), Qt::Key_PageDown);
+    QTest::keyClick(summary(), Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0);
 }
 
 // A click and Shift+Down select two lines, Ctrl+C copies them; Ctrl+A then
