@@ -121,8 +121,6 @@ LinesView::LinesView(std::function<void(const QString &)> copy, QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Lines rewrap when the width changes, as in a text box.
     setResizeMode(QListView::Adjust);
-    setUniformItemSizes(false);
-    setSpacing(0);
     const auto add_action = [this](const QString &text, QKeySequence::StandardKey key, auto slot) {
         auto *action = new QAction(text, this);
         action->setShortcut(key);
@@ -137,7 +135,7 @@ LinesView::LinesView(std::function<void(const QString &)> copy, QWidget *parent)
 
 void LinesView::set_source(LineSource source) {
     model_->set_source(std::move(source));
-    // A font or width change since the last text is measured again.
+    // From the top, as a text box given a new text.
     scrollToTop();
 }
 
