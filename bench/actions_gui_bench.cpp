@@ -13,8 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/screens/analysis_screen.h"
+#include "core/analysis/analysis_run.h"
 #include "core/store/data_dir.h"
+#include "core/store/history.h"
 #include "support/gui_support.h"
+#include "synthetic_history.h"
 
 namespace {
 
@@ -88,6 +92,60 @@ void BM_analysis(benchmark::State &state) {
     fail_unless(state, p.h.app->analysis() != nullptr, "no analysis");
 }
 BENCHMARK(BM_analysis)->Arg(5)->Arg(100)->Arg(9361)->Apply(timed);
+
+// "Fer anàlisi" over the whole Bonoloto history, the real one (argument 0)
+// or a made-up one of that many draws, three ways: pressed and painted as
+// above; the screen's action alone (read, analysis, summary, table, charts)
+// with the paint that follows, without the press; and what the core does for
+// it, the history read and the analysis. The summary has a line per draw of
+// the window, so its cost grows with the history.
+void use_bonoloto_history(size_t draws) {
+    if (draws > 0)
+        fs::copy_file(qv::bench::synthetic_history_file(draws), qv::BONOLOTO_FILE(),
+                      fs::copy_options::overwrite_existing);
+}
+
+void BM_analysis_whole_history(benchmark::State &state, bool press) {
+    Program p;
+    use_bonoloto_history(static_cast<size_t>(state.range(0)));
+    p.h.app->show_analysis_screen();
+    QApplication::processEvents();
+    p.h.find<QLineEdit>("analysis_count")->setText(QString::number(qv::load_draws(qv::BONOLOTO_FILE()).size()));
+    auto *screen = qobject_cast<qv::AnalysisScreen *>(p.h.app->current_frame());
+    if (!screen) {
+        state.SkipWithError("no analysis screen");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.h.app->forget_analysis();
+        state.ResumeTiming();
+        if (press) {
+            p.press("Fer anàlisi");
+        } else {
+            screen->run_analysis();
+            QApplication::processEvents();
+        }
+    }
+    fail_unless(state, p.h.app->analysis() != nullptr && p.h.dialogs->messages().empty(), "no analysis");
+}
+BENCHMARK_CAPTURE(BM_analysis_whole_history, pressed, true)->Arg(0)->Arg(100000)->Apply(timed);
+BENCHMARK_CAPTURE(BM_analysis_whole_history, action, false)->Arg(0)->Arg(100000)->Apply(timed);
+
+void BM_analysis_whole_history_core(benchmark::State &state) {
+    Program p;
+    use_bonoloto_history(static_cast<size_t>(state.range(0)));
+    const std::string window = std::to_string(qv::load_draws(qv::BONOLOTO_FILE()).size());
+    bool ok = true;
+    for (auto _ : state) {
+        qv::AnalysisCache cache;
+        const auto out = qv::run_analysis_for("Bonoloto", window, cache);
+        ok = ok && out.result && out.warning.empty();
+        benchmark::DoNotOptimize(out.result.get());
+    }
+    fail_unless(state, ok, "no analysis");
+}
+BENCHMARK(BM_analysis_whole_history_core)->Arg(0)->Arg(100000)->Apply(timed);
 
 // "GENERAR COMBINACIONS" on Bonoloto: a classic box, then Sorvenc over the
 // default window and over one draw (a box of 43 numbers), 20 and 200 columns,

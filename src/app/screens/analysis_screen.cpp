@@ -69,8 +69,10 @@ void AnalysisScreen::build_controls() {
     h->addSpacing(12);
 
     add_row_button(row, h, trq("Fer anàlisi"), [this] { run_analysis(); });
-    add_row_button(row, h, trq("Exportar PDF"),
-                   [this] { export_analysis_pdf(host_, summary_box_, ss(game_box_->currentText())); });
+    add_row_button(row, h, trq("Exportar PDF"), [this] {
+        export_analysis_pdf(
+            host_, [this] { return shown_summary(); }, ss(game_box_->currentText()));
+    });
     add_row_button(row, h, trq("Exportar TXT"), [this] { export_analysis_txt(); });
     h->addWidget(back_button(row, [this] { host_.go_to(Destination::MainMenu); }));
     h->addStretch(1);
@@ -107,17 +109,15 @@ void AnalysisScreen::build_tabs() {
     vbox(this)->addWidget(tabs_wrap, 1);
 }
 
-QTextEdit *AnalysisScreen::build_summary() {
-    summary_box_ = new QTextEdit;
-    summary_box_->setObjectName("analysis_summary");
-    summary_box_->setAccessibleName(trq("Resum"));
-    summary_box_->setFont(mono_font(11));
-    summary_box_->setLineWrapMode(QTextEdit::WidgetWidth);
-    summary_box_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    summary_box_->setAcceptRichText(false);
-    summary_box_->setPlainText(trq(NO_ANALYSIS_YET));
-    summary_box_->setReadOnly(true);
-    return summary_box_;
+// A line per draw of the window: a text box laid out every one of them, which
+// over a long history cost far more than the analysis.
+LinesView *AnalysisScreen::build_summary() {
+    summary_view_ = new LinesView([this](const QString &text) { host_.dialogs().set_clipboard(text); });
+    summary_view_->setObjectName("analysis_summary");
+    summary_view_->setAccessibleName(trq("Resum"));
+    summary_view_->setFont(mono_font(11));
+    summary_view_->set_text(trq(NO_ANALYSIS_YET));
+    return summary_view_;
 }
 
 QTableWidget *AnalysisScreen::build_table() {
@@ -159,15 +159,21 @@ void AnalysisScreen::run_analysis() {
         return;
     }
     if (!out.warning.empty()) host_.show_warning(qs(out.warning));
-    render(*out.result);
+    render(out.result);
     host_.set_status(qs(out.status));
 }
 
-void AnalysisScreen::render(const AnalysisResult &result) {
-    summary_box_->setReadOnly(false);
-    summary_box_->clear();
-    summary_box_->setPlainText(qs(analysis_summary_text(result)));
-    summary_box_->setReadOnly(true);
+void AnalysisScreen::render(std::shared_ptr<const AnalysisResult> shown) {
+    shown_ = std::move(shown);
+    const AnalysisResult &result = *shown_;
+    auto summary = std::make_shared<const AnalysisSummary>(analysis_summary(result));
+    LineSource lines;
+    lines.count = static_cast<int>(summary->line_count());
+    lines.line = [summary](int i) { return qs(summary->line(static_cast<size_t>(i))); };
+    lines.uniform_first = static_cast<int>(summary->before.size());
+    lines.uniform_count = static_cast<int>(summary->draws.size());
+    lines.uniform_sample = qs(widest_summary_draw_line());
+    summary_view_->set_source(std::move(lines));
 
     table_->setRowCount(0);
     const auto rows = analysis_table_rows(result);
@@ -183,6 +189,12 @@ void AnalysisScreen::render(const AnalysisResult &result) {
                         qs(chart_file_name("grafic", result.game)));
 }
 
+// Before the first analysis the screen shows the placeholder, and an export
+// made then, with an analysis in the cache, prints that.
+std::string AnalysisScreen::shown_summary() const {
+    return shown_ ? analysis_summary_text(*shown_) : tr_(NO_ANALYSIS_YET);
+}
+
 void AnalysisScreen::export_analysis_txt() {
     if (!host_.analysis_cache().analysis) {
         host_.show_warning(trq("Primer has de fer una anàlisi."));
@@ -193,7 +205,7 @@ void AnalysisScreen::export_analysis_txt() {
                                   QStringLiteral("analisi.txt"), QStringLiteral("TXT (*.txt)"), host_.main_window());
     if (chosen.isEmpty()) return;
     const std::string path = with_default_extension(ss(chosen), ".txt");
-    const std::string summary = trim_ws(ss(summary_box_->toPlainText()));
+    const std::string summary = trim_ws(shown_summary());
     try {
         write_analysis_txt(path, summary);
     } catch (const AppError &e) {

@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextEdit>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "app/ui/chart_panel.h"
+#include "app/ui/lines_view.h"
 
 class QHBoxLayout;
 
@@ -25,16 +27,18 @@ public:
 
     // "Fer anàlisi": reads the game and window, computes, fills the cache and the screen.
     void run_analysis();
-    // Replaces the summary, the 49 table rows and the charts with `result`.
-    void render(const AnalysisResult &result);
-    // "Exportar TXT": writes the summary box's text under a heading.
+    // Shows `result`: the summary, the 49 table rows and the charts.
+    void render(std::shared_ptr<const AnalysisResult> result);
+    // "Exportar TXT": writes the summary on show under a heading.
     void export_analysis_txt();
 
 private:
     void build_controls();
     QPushButton *add_row_button(QWidget *row, QHBoxLayout *h, const QString &text, std::function<void()> command);
     void build_tabs();
-    QTextEdit *build_summary();
+    LinesView *build_summary();
+    // The summary on show as the exports print it.
+    std::string shown_summary() const;
     QTableWidget *build_table();
     void bind_keys();
 
@@ -42,7 +46,9 @@ private:
     QComboBox *game_box_ = nullptr;
     QLineEdit *count_entry_ = nullptr;
     QTabWidget *tabs_ = nullptr;
-    QTextEdit *summary_box_ = nullptr;  // the text the TXT and PDF exports print
+    LinesView *summary_view_ = nullptr;
+    // The analysis on show, none before the first; the TXT and PDF exports print its summary.
+    std::shared_ptr<const AnalysisResult> shown_;
     QTableWidget *table_ = nullptr;
     ChartPanel *chart_ = nullptr;
 };

@@ -1,7 +1,6 @@
 #include <QComboBox>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <exception>
 #include <functional>
 
@@ -45,12 +44,12 @@ bool save_report_pdf(ScreenHost &app, QWidget *dialog_parent, const QString &tit
 
 }  // namespace
 
-void export_analysis_pdf(ScreenHost &app, const QTextEdit *summary_box, const std::string &game) {
+void export_analysis_pdf(ScreenHost &app, const std::function<std::string()> &summary, const std::string &game) {
     if (!app.analysis_cache().analysis) {
         app.show_warning(trq("Primer has de fer una anàlisi."));
         return;
     }
-    const std::string text = trim_ws(summary_box ? ss(summary_box->toPlainText()) : std::string());
+    const std::string text = trim_ws(summary ? summary() : std::string());
     if (text.empty()) {
         app.show_warning(trq("No hi ha anàlisi per exportar"));
         return;

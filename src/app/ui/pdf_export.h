@@ -1,9 +1,9 @@
 #pragma once
 // The PDF actions that the other screens' buttons call.
+#include <functional>
 #include <string>
 
 class QPlainTextEdit;
-class QTextEdit;
 
 namespace qv {
 
@@ -19,8 +19,9 @@ struct OfficialResultsExport {
 };
 
 // Each prints what its screen shows at that moment.
-// The analysis summary on show, for the game chosen now.
-void export_analysis_pdf(ScreenHost &app, const QTextEdit *summary_box, const std::string &game);
+// The analysis summary on show, for the game chosen now; `summary` is asked
+// for it once an analysis is known to exist.
+void export_analysis_pdf(ScreenHost &app, const std::function<std::string()> &summary, const std::string &game);
 // The statistics window's text box and game.
 void export_stats_pdf(ScreenHost &app, QPlainTextEdit *text_widget, const std::string &game);
 // The generator report as the exports take it ("" for the placeholder).

@@ -34,16 +34,42 @@ std::vector<std::pair<int, double>> top_strategy_scores(const AnalysisResult &re
     return entries;
 }
 
-std::string analysis_summary_text(const AnalysisResult &result) {
-    std::vector<std::string> lines;
-    lines.push_back(tr_f("Joc: {game}", {{"game", result.game}}));
-    lines.push_back(tr_f("Sorteigs analitzats: {count}", {{"count", result.draw_count}}));
-    lines.push_back(
+namespace {
+
+std::string draw_line(const std::string &date, std::span<const std::uint8_t> numbers) {
+    std::string line = "  " + date + "   ";
+    append_numbers(line, numbers);
+    return line;
+}
+
+}  // namespace
+
+std::string summary_draw_line(const DrawRecord &draw) { return draw_line(draw.date(), draw.numbers()); }
+
+std::string widest_summary_draw_line() {
+    DrawNumbers widest;
+    widest.fill(MAX_NUMBER);
+    return draw_line("00/00/0000", widest);
+}
+
+std::string AnalysisSummary::line(size_t i) const {
+    if (i < before.size()) return before[i];
+    i -= before.size();
+    if (i < draws.size()) return summary_draw_line(draws[i]);
+    return after[i - draws.size()];
+}
+
+AnalysisSummary analysis_summary(const AnalysisResult &result) {
+    AnalysisSummary s;
+    s.before.push_back(tr_f("Joc: {game}", {{"game", result.game}}));
+    s.before.push_back(tr_f("Sorteigs analitzats: {count}", {{"count", result.draw_count}}));
+    s.before.push_back(
         tr_f("Dades fins al: {date}",
              {{"date", result.selected_draws.empty() ? std::string() : result.selected_draws.back().date()}}));
-    lines.emplace_back();
-    lines.push_back(tr_("Últims sorteigs considerats:"));
-    for (const auto &d : result.selected_draws) lines.push_back("  " + d.date() + "   " + format_numbers(d.numbers()));
+    s.before.emplace_back();
+    s.before.push_back(tr_("Últims sorteigs considerats:"));
+    s.draws = result.selected_draws;
+    auto &lines = s.after;
     lines.emplace_back();
     // TRANSLATORS: SORTITS, REPETITS and NO SORTITS name the analysis's lists of numbers; {count} is how many.
     lines.push_back(tr_f("SORTITS ({count}):", {{"count", result.sortits.size()}}));
@@ -67,7 +93,14 @@ std::string analysis_summary_text(const AnalysisResult &result) {
     lines.push_back(tr_("Top 12 puntuació estratègia Sorvenc:"));
     for (const auto &[n, score] : top_strategy_scores(result))
         lines.push_back("  " + two_digits(n) + "  ->  " + format_fixed(score, 3));
-    return join(lines, "\n");
+    return s;
+}
+
+std::string analysis_summary_text(const AnalysisResult &result) {
+    const AnalysisSummary s = analysis_summary(result);
+    std::string out = join(s.before, "\n");
+    for (const DrawRecord &d : s.draws) out += "\n" + summary_draw_line(d);
+    return out + "\n" + join(s.after, "\n");
 }
 
 std::vector<std::array<std::string, 3>> analysis_table_rows(const AnalysisResult &result) {

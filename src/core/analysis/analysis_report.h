@@ -13,7 +13,24 @@ namespace qv {
 // In Catalan: tr_ it where it is shown.
 inline constexpr const char *NO_ANALYSIS_YET = N_("Encara no has executat cap anàlisi.");
 
-// The summary the analysis screen shows, lines joined by "\n", no final line end.
+// The summary the analysis screen shows, in three parts, so that a screen
+// formats a draw's line only when it shows it: over a long history the lines
+// of the window cost more to make and lay out than the analysis itself.
+struct AnalysisSummary {
+    std::vector<std::string> before;  // the heading, down to "Últims sorteigs considerats:"
+    DrawWindow draws;                 // one line each, oldest first
+    std::vector<std::string> after;   // the lists, from the empty line after the draws
+
+    size_t line_count() const { return before.size() + draws.size() + after.size(); }
+    std::string line(size_t i) const;
+};
+AnalysisSummary analysis_summary(const AnalysisResult &result);
+// The line of one draw of the window: "  {date}   {numbers}".
+std::string summary_draw_line(const DrawRecord &draw);
+// A draw line at least as wide as any: the longest date and six numbers.
+std::string widest_summary_draw_line();
+
+// The summary's lines joined by "\n", no final line end.
 std::string analysis_summary_text(const AnalysisResult &result);
 
 // The 12 best (number, score) entries of score_map: score descending, then number ascending.

@@ -36,11 +36,11 @@ int read_digits(std::string_view s, size_t &i, size_t min_digits, size_t max_dig
 bool read_date(std::string_view s, int &d, int &m, int &y, std::uint8_t &form) {
     size_t i = 0;
     d = read_digits(s, i, 1, 2);
-    form = (d >= 0 && i == 2 && s[0] == '0') ? 1 : 0;
+    form = i == 2 ? 1 : 0;
     if (d < 0 || i >= s.size() || s[i++] != '/') return false;
     const size_t month_start = i;
     m = read_digits(s, i, 1, 2);
-    if (m >= 0 && i - month_start == 2 && s[month_start] == '0') form |= 2;
+    if (i - month_start == 2) form |= 2;
     if (m < 0 || i >= s.size() || s[i++] != '/') return false;
     y = read_digits(s, i, 4, 4);
     if (y < 0 || i != s.size()) return false;

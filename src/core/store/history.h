@@ -38,7 +38,7 @@ public:
         : DrawRecord(date_text, std::span<const int>(numbers.begin(), numbers.size())) {}
     DrawRecord(std::string_view date_text, const std::vector<int> &numbers)
         : DrawRecord(date_text, std::span<const int>(numbers)) {}
-    // Already checked parts: `form` as form_of_date_text gives it.
+    // Parts already checked: `form` as date_form() reads, `ascending` sorted.
     DrawRecord(int day, std::uint8_t form, const DrawNumbers &ascending)
         : day_(day), numbers_(ascending), form_(form) {}
 
@@ -67,7 +67,9 @@ public:
 private:
     std::int32_t day_ = 0;
     DrawNumbers numbers_{};
-    std::uint8_t form_ = 0;  // bit 0: day written "0d"; bit 1: month written "0m"
+    // Bit 0: the day written with two digits; bit 1: the month. 3 is
+    // "dd/mm/yyyy" for any date.
+    std::uint8_t form_ = 0;
 };
 static_assert(sizeof(DrawRecord) == 12);
 

@@ -462,6 +462,244 @@ bool Annealer::run(long long work) {
     return done();
 }
 
+std::optional<Symmetry> short_orbit_symmetry(int v, int t, int m) {
+    // 16 numbers "4 si 6": orbits of two 6-cycles and two 2-cycles (order 6;
+    // orbits of 1, 2, 3 and 6 bets) reach 25, the best known, in a few
+    // seconds under nearly every seed, where the free search and full orbits
+    // of cycles stay at 28. Under 6+6+3, five 3-cycles, four 4-cycles or
+    // three 5-cycles, 26 bets left some subsets uncovered; an exact search
+    // over orbits found no cover of 26 under the larger groups it could
+    // finish (affine ones of order 12 to 192, Z5 x Z5 on three 5-cycles).
+    if (v == 16 && t == 4 && m == 6) return Symmetry::cycles({6, 6, 2, 2});
+    return std::nullopt;
+}
+
+namespace {
+
+// The temperatures of an orbit search, times the m-subsets one bet covers:
+// swaps move some tens of subsets at once.
+constexpr double ORBIT_HOT = 0.14, ORBIT_COLD = 0.014;
+constexpr long long ORBIT_CYCLE = 30'000;
+
+}  // namespace
+
+OrbitAnnealer::OrbitAnnealer(const Problem &p, const Symmetry &sym, uint64_t seed, long long target, size_t below)
+    : sym_(sym), rng_(seed), target_(target), ceiling_(static_cast<long long>(below) - 1) {
+    const int order = sym_.order();
+    // Rows: the orbits of the m-subsets.
+    const size_t n = p.subsets.size();
+    std::vector<int32_t> row_of(n, -1);
+    for (size_t r = 0; r < n; ++r) {
+        if (row_of[r] >= 0) continue;
+        const auto id = static_cast<int32_t>(row_size_.size());
+        uint32_t size = 0;
+        for (int k = 0; k < order; ++k) {
+            const uint32_t q = p.rank(sym_.image(p.subsets[r], k));
+            if (row_of[q] < 0) row_of[q] = id, ++size;
+        }
+        row_size_.push_back(size);
+    }
+    const size_t rows = row_size_.size();
+    // Columns: the orbits of the bets, each named by its smallest mask.
+    mark_.assign(rows, 0);
+    std::vector<uint32_t> per_row(rows + 1, 0);
+    col_start_.push_back(0);
+    for (uint64_t b = 0x3F; b <= p.full;) {
+        const Mask bet = static_cast<Mask>(b);
+        // The orbit's size is the first power that maps the bet onto itself.
+        uint32_t size = static_cast<uint32_t>(order);
+        bool least = true;
+        for (int k = 1; k < order; ++k) {
+            const Mask img = sym_.image(bet, k);
+            if (img == bet) {
+                size = static_cast<uint32_t>(k);
+                break;
+            }
+            if (img < bet) {
+                least = false;
+                break;
+            }
+        }
+        if (least) {
+            col_rep_.push_back(bet);
+            col_size_.push_back(size);
+            ++stamp_;
+            p.for_each_covered(bet, [&](uint32_t r) {
+                const auto row = static_cast<uint32_t>(row_of[r]);
+                if (mark_[row] != stamp_) mark_[row] = stamp_, col_rows_.push_back(row), ++per_row[row + 1];
+            });
+            col_start_.push_back(static_cast<uint32_t>(col_rows_.size()));
+        }
+        const uint64_t c = b & (~b + 1), r = b + c;
+        b = (((r ^ b) >> 2) / c) | r;
+    }
+    for (size_t r = 0; r < rows; ++r) per_row[r + 1] += per_row[r];
+    row_start_ = per_row;
+    row_cols_.resize(col_rows_.size());
+    for (uint32_t c = 0; c < col_size_.size(); ++c)
+        for (uint32_t i = col_start_[c]; i < col_start_[c + 1]; ++i) row_cols_[per_row[col_rows_[i]]++] = c;
+
+    count_.assign(rows, 0);
+    where_.resize(rows);
+    for (uint32_t r = 0; r < rows; ++r) {
+        where_[r] = static_cast<int32_t>(uncovered_.size());
+        uncovered_.push_back(r);
+    }
+    hot_ = ORBIT_HOT * static_cast<double>(p.cover_size());
+    cold_ = ORBIT_COLD * static_cast<double>(p.cover_size());
+    temp_ = hot_;
+    cooling_ = std::pow(cold_ / hot_, 1.0 / static_cast<double>(ORBIT_CYCLE));
+
+    // A greedy start: for an uncovered row, the orbit that covers it and the
+    // most uncovered subsets per bet. It may go over the ceiling: shed()
+    // brings it down.
+    while (!uncovered_.empty()) {
+        const uint32_t r = uncovered_[rng_.below(static_cast<uint32_t>(uncovered_.size()))];
+        uint32_t pick = 0;
+        double most = -1;
+        for (uint32_t i = row_start_[r]; i < row_start_[r + 1]; ++i) {
+            const uint32_t c = row_cols_[i];
+            long long gain = 0;
+            for (uint32_t j = col_start_[c]; j < col_start_[c + 1]; ++j)
+                if (count_[col_rows_[j]] == 0) gain += row_size_[col_rows_[j]];
+            const double per_bet = static_cast<double>(gain) / col_size_[c];
+            if (per_bet > most) most = per_bet, pick = c;
+        }
+        add(pick);
+    }
+    if (weight_ <= ceiling_) found();
+    shed();
+}
+
+void OrbitAnnealer::cover(uint32_t row) {
+    if (count_[row]++ == 0) {
+        const int32_t at = where_[row];
+        const uint32_t last = uncovered_.back();
+        uncovered_[static_cast<size_t>(at)] = last;
+        where_[last] = at;
+        uncovered_.pop_back();
+        where_[row] = -1;
+    }
+}
+
+void OrbitAnnealer::uncover(uint32_t row) {
+    if (--count_[row] == 0) {
+        where_[row] = static_cast<int32_t>(uncovered_.size());
+        uncovered_.push_back(row);
+    }
+}
+
+void OrbitAnnealer::add(uint32_t col) {
+    for (uint32_t i = col_start_[col]; i < col_start_[col + 1]; ++i) cover(col_rows_[i]);
+    work_ += col_start_[col + 1] - col_start_[col];
+    weight_ += col_size_[col];
+    sel_.push_back(col);
+}
+
+void OrbitAnnealer::remove(size_t slot) {
+    const uint32_t col = sel_[slot];
+    for (uint32_t i = col_start_[col]; i < col_start_[col + 1]; ++i) uncover(col_rows_[i]);
+    work_ += col_start_[col + 1] - col_start_[col];
+    weight_ -= col_size_[col];
+    sel_[slot] = sel_.back();
+    sel_.pop_back();
+}
+
+// The subsets that only `col` covers, but for the rows marked now.
+long long OrbitAnnealer::loss(uint32_t col) {
+    long long n = 0;
+    for (uint32_t i = col_start_[col]; i < col_start_[col + 1]; ++i) {
+        const uint32_t r = col_rows_[i];
+        if (count_[r] == 1 && mark_[r] != stamp_) n += row_size_[r];
+    }
+    work_ += col_start_[col + 1] - col_start_[col];
+    return n;
+}
+
+void OrbitAnnealer::found() {
+    best_.clear();
+    for (uint32_t c : sel_) {
+        const Mask rep = col_rep_[c];
+        for (uint32_t k = 0; k < col_size_[c]; ++k) best_.push_back(sym_.image(rep, static_cast<int>(k)));
+    }
+    ceiling_ = weight_ - 1;
+}
+
+// Orbits go, the one whose loss uncovers the fewest subsets first, until
+// the cover is under the ceiling.
+void OrbitAnnealer::shed() {
+    if (++stamp_ == 0) std::fill(mark_.begin(), mark_.end(), 0), stamp_ = 1;
+    while (weight_ > ceiling_ && !sel_.empty()) {
+        size_t pick = 0, ties = 0;
+        long long least = -1;
+        for (size_t k = 0; k < sel_.size(); ++k) {
+            const long long n = loss(sel_[k]);
+            if (least < 0 || n < least) {
+                least = n, pick = k, ties = 1;
+            } else if (n == least && rng_.below(static_cast<uint32_t>(++ties)) == 0) {
+                pick = k;
+            }
+        }
+        remove(pick);
+    }
+}
+
+// An orbit that covers a random uncovered row comes in: alone when it fits
+// under the ceiling, else in place of the orbit (one that leaves room for
+// it) whose loss, net of what the newcomer covers, is least. Metropolis on
+// the change in uncovered subsets.
+void OrbitAnnealer::move() {
+    const uint32_t r = uncovered_[rng_.below(static_cast<uint32_t>(uncovered_.size()))];
+    const uint32_t c = row_cols_[row_start_[r] + rng_.below(row_start_[r + 1] - row_start_[r])];
+    ++work_;
+    if (weight_ + col_size_[c] <= ceiling_) {
+        add(c);
+    } else {
+        if (++stamp_ == 0) std::fill(mark_.begin(), mark_.end(), 0), stamp_ = 1;
+        long long gain = 0;
+        for (uint32_t i = col_start_[c]; i < col_start_[c + 1]; ++i) {
+            const uint32_t q = col_rows_[i];
+            mark_[q] = stamp_;
+            if (count_[q] == 0) gain += row_size_[q];
+        }
+        work_ += col_start_[c + 1] - col_start_[c];
+        size_t pick = sel_.size(), ties = 0;
+        long long best = 0;
+        for (size_t k = 0; k < sel_.size(); ++k) {
+            if (weight_ - col_size_[sel_[k]] + col_size_[c] > ceiling_) continue;
+            const long long d = loss(sel_[k]) - gain;
+            if (pick == sel_.size() || d < best) {
+                best = d, pick = k, ties = 1;
+            } else if (d == best && rng_.below(static_cast<uint32_t>(++ties)) == 0) {
+                pick = k;
+            }
+        }
+        if (pick < sel_.size()) {
+            const double u = rng_.unit();
+            if (best <= 0 || (u > 0 && static_cast<double>(best) < -temp_ * std::log(u))) {
+                remove(pick);
+                add(c);
+            }
+        }
+    }
+    temp_ *= cooling_;
+    if (++cycle_pos_ >= ORBIT_CYCLE) cycle_pos_ = 0, temp_ = hot_;
+}
+
+bool OrbitAnnealer::run(long long work) {
+    const long long until = work_ + work;
+    while (work_ < until && !done()) {
+        if (uncovered_.empty()) {
+            found();
+            if (done()) break;
+            shed();
+            continue;
+        }
+        move();
+    }
+    return done();
+}
+
 namespace {
 
 constexpr size_t RACE_MAX_SUBSETS = 300'000;
@@ -574,22 +812,46 @@ SearchOutcome run_search(const Problem &p, const std::vector<Mask> &start, uint6
                          const std::function<void(size_t)> &improved) {
     SearchOutcome out;
     Annealer free_run(p, start, run_seed(seed, 1), target, settings.anneal);
+    // Where orbits with short lengths are known to pay off, their searches
+    // take the race's turns: one while the free run works, both once it
+    // stalls.
+    const std::optional<Symmetry> orbit_sym = settings.symmetric ? short_orbit_symmetry(p.v, p.t, p.m) : std::nullopt;
     // Over hundreds of thousands of subsets a symmetric search takes most of
     // a second just to start, and the race would spend the budget starting.
     std::optional<SymmetryRace> race;
-    if (settings.symmetric && p.subsets.size() <= RACE_MAX_SUBSETS) race.emplace(p, seed, target, settings);
+    if (settings.symmetric && !orbit_sym && p.subsets.size() <= RACE_MAX_SUBSETS)
+        race.emplace(p, seed, target, settings);
     if (race && race->empty()) race.reset();
     std::vector<Mask> sym_cover;
     size_t best = start.size(), free_best = start.size();
     long long free_stale = 0;
     bool done = free_run.done();
+    struct OrbitRun {
+        std::unique_ptr<OrbitAnnealer> run;
+        size_t best = SIZE_MAX;
+        long long stale = 0;
+    };
+    std::array<OrbitRun, 2> orbits;
+    int orbit_runs = 0;
+    auto orbit_start = [&](OrbitRun &o) {
+        o.run =
+            std::make_unique<OrbitAnnealer>(p, *orbit_sym, run_seed(seed, 1000 + orbit_runs++), target, start.size());
+        o.best = SIZE_MAX;
+        o.stale = 0;
+    };
+    if (orbit_sym && !done)
+        for (auto &o : orbits) orbit_start(o);
     while (!done && more()) {
-        // The free run gives its turn to the race while it makes no progress.
-        const bool free_turn = !race || free_stale < settings.free_patience;
+        // The free run gives its turn to the others while it makes no progress.
+        const bool free_turn = (!race && !orbit_sym) || free_stale < settings.free_patience;
+        const size_t turns = free_turn ? 1 : 2;
+        const size_t orbit_turns = orbit_sym ? turns : 0;
         std::vector<std::function<int()>> jobs;
         if (free_turn) jobs.push_back([&] { return free_run.run(settings.round_work) ? 1 : 0; });
+        for (size_t i = 0; i < orbit_turns; ++i)
+            jobs.push_back([&orbits, &settings, i] { return orbits[i].run->run(settings.round_work) ? 1 : 0; });
         if (race)
-            for (auto &job : race->take(free_turn ? 1 : 2)) jobs.push_back(std::move(job));
+            for (auto &job : race->take(turns)) jobs.push_back(std::move(job));
         CompletionPool<int>::run(std::move(jobs), static_cast<size_t>(std::max(1, settings.threads)),
                                  [](CompletionPool<int>::Outcome &o) {
                                      if (o.error) std::rethrow_exception(o.error);
@@ -607,6 +869,24 @@ SearchOutcome run_search(const Problem &p, const std::vector<Mask> &start, uint6
                 }
             }
             race->played();
+        }
+        for (size_t i = 0; i < orbit_turns; ++i) {
+            OrbitRun &o = orbits[i];
+            const std::vector<Mask> &found = o.run->best();
+            done = done || o.run->done();
+            if (!found.empty() && found.size() < free_run.best().size()) {
+                free_run.adopt(found);
+                out.symmetry = shape_name(*orbit_sym);
+                free_stale = 0;
+            }
+            // A run starts afresh once it stops shrinking its own cover: a
+            // new descent from its greedy start does better than a long wait.
+            if (!found.empty() && found.size() < o.best) {
+                o.best = found.size();
+                o.stale = 0;
+            } else if (++o.stale >= settings.orbit_patience && !done) {
+                orbit_start(o);
+            }
         }
         if (free_run.best().size() < free_best) {
             free_best = free_run.best().size();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,16 +190,75 @@ private:
     long long cycle_len_ = 1, cycle_pos_ = 0, work_ = 0;
 };
 
+// The symmetry whose orbits an OrbitAnnealer plays for v numbers with
+// guarantee t si m, where one is known to pay off; none elsewhere. Chosen
+// offline, by exact and annealing searches over the orbits of every cycle
+// type on 16 numbers and of some hundred small affine groups of GF(2)^4.
+std::optional<Symmetry> short_orbit_symmetry(int v, int t, int m);
+
+// Simulated annealing over sets of whole orbits of a symmetry, each orbit as
+// many bets as it really has: a bet that a power of the symmetry maps onto
+// itself has a shorter orbit. Unlike the symmetric Annealer, which moves
+// numbers inside the bets of an orbit, a move here swaps whole orbits (one
+// that covers some uncovered m-subset comes in, the one whose loss hurts
+// least goes), under a ceiling on the bets that drops below every cover
+// found. The orbits of m-subsets are the rows and the orbits of bets the
+// columns of a set cover as many times smaller as the symmetry's order.
+// Run in slices of work, like the Annealer.
+class OrbitAnnealer {
+public:
+    // Looks for covers of fewer than `below` bets.
+    OrbitAnnealer(const Problem &p, const Symmetry &sym, uint64_t seed, long long target, size_t below);
+    OrbitAnnealer(const OrbitAnnealer &) = delete;
+    OrbitAnnealer &operator=(const OrbitAnnealer &) = delete;
+
+    bool run(long long work);
+    // The smallest cover found, as bets; empty when none yet.
+    const std::vector<Mask> &best() const { return best_; }
+    bool done() const { return !best_.empty() && static_cast<long long>(best_.size()) <= target_; }
+
+private:
+    void cover(uint32_t row);
+    void uncover(uint32_t row);
+    void add(uint32_t col);
+    void remove(size_t slot);
+    long long loss(uint32_t col);
+    void found();
+    void shed();
+    void move();
+
+    Symmetry sym_;
+    Rng rng_;
+    long long target_;
+    // The columns of each row and the rows of each column, flattened: those
+    // of row r are row_cols_[row_start_[r]] up to row_start_[r + 1].
+    std::vector<uint32_t> row_size_, col_size_, row_start_, row_cols_, col_start_, col_rows_;
+    std::vector<Mask> col_rep_;
+    std::vector<uint32_t> sel_;
+    long long weight_ = 0, ceiling_ = 0;
+    std::vector<uint16_t> count_;
+    std::vector<uint32_t> uncovered_, mark_;
+    std::vector<int32_t> where_;
+    uint32_t stamp_ = 0;
+    std::vector<Mask> best_;
+    double hot_ = 1, cold_ = 1, temp_ = 1, cooling_ = 1;
+    long long cycle_pos_ = 0, work_ = 0;
+};
+
 // How build_wheel spends its time: one run anneals the greedy cover with
 // every bet free; the other races searches under the symmetries (a first
 // stage of `patience` rounds each), and takes the free run's turn too once
-// that has not improved for `free_patience` rounds. After every round the
-// free run takes over any better cover the race has found.
+// that has not improved for `free_patience` rounds. Where a symmetry with
+// short orbits is known for the problem, two OrbitAnnealers take the race's
+// place, each started afresh after `orbit_patience` rounds in which its
+// cover did not shrink. After every round the free run takes over any
+// better cover the others have found.
 struct SearchSettings {
     AnnealParams anneal;
     long long round_work = 4'000'000;
     long long patience = 8;
     long long free_patience = 60;
+    long long orbit_patience = 25;
     bool symmetric = true;
     int threads = 2;
 };

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextEdit>
 
+#include "app/ui/fonts.h"
+#include "app/ui/lines_view.h"
 #include "core/analysis/analysis.h"
 #include "core/analysis/analysis_report.h"
 #include "support/gui_support.h"
@@ -22,10 +26,12 @@ const char *INVALID = "Introdueix un número de sorteigs vàlid. Exemple: 3, 4, 
 std::vector<DrawRecord> draws_of(int count, int first_day = 1) {
     std::vector<DrawRecord> out;
     for (int i = 0; i < count; ++i) {
-        const int d = first_day + i;
-        const int base = (i * 7) % 43;
-        out.push_back({(d < 10 ? "0" : "") + std::to_string(d) + "/03/2024",
-                       {base + 1, base + 2, base + 3, base + 4, base + 5, base + 6}});
+        // Consecutive days from 01/03/2024, written "dd/mm/yyyy".
+        const int day = days_from_civil(2024, 3, 1) + first_day - 1 + i;
+        const auto base = static_cast<std::uint8_t>((i * 7) % 43);
+        out.emplace_back(day, 3,
+                         DrawNumbers{uint8_t(base + 1), uint8_t(base + 2), uint8_t(base + 3), uint8_t(base + 4),
+                                     uint8_t(base + 5), uint8_t(base + 6)});
     }
     return out;
 }
@@ -41,7 +47,7 @@ struct AnalysisScreen : ::testing::Test {
     }
     QLineEdit *entry() { return h.find<QLineEdit>("analysis_count"); }
     QComboBox *game() { return h.find<QComboBox>("analysis_game"); }
-    QTextEdit *summary() { return h.find<QTextEdit>("analysis_summary"); }
+    LinesView *summary() { return h.find<LinesView>("analysis_summary"); }
     QTableWidget *table() { return h.find<QTableWidget>("analysis_table"); }
     void analyse(const QString &window) {
         entry()->setText(window);
@@ -49,7 +55,7 @@ struct AnalysisScreen : ::testing::Test {
     }
     std::vector<std::string> summary_lines() {
         std::vector<std::string> out;
-        for (const auto &l : summary()->toPlainText().split('\n')) out.push_back(l.toStdString());
+        for (const auto &l : summary()->text().split('\n')) out.push_back(l.toStdString());
         return out;
     }
 };
@@ -74,8 +80,8 @@ TEST_F(AnalysisScreen, OpensEmptyWithItsControls) {
     EXPECT_EQ(game()->currentText().toStdString(), "Bonoloto");
     EXPECT_EQ(entry()->text().toStdString(), "5");
     for (const char *b : {"Fer anàlisi", "Exportar PDF", "Exportar TXT", "Tornar"}) EXPECT_TRUE(h.button(b)) << b;
-    EXPECT_EQ(summary()->toPlainText().toStdString(), "Encara no has executat cap anàlisi.");
-    EXPECT_TRUE(summary()->isReadOnly());
+    EXPECT_EQ(summary()->text().toStdString(), "Encara no has executat cap anàlisi.");
+    EXPECT_EQ(summary()->editTriggers(), QAbstractItemView::NoEditTriggers);
     auto *tabs = h.find<QTabWidget>("analysis_tabs");
     ASSERT_TRUE(tabs);
     EXPECT_EQ(tabs->tabText(0).toStdString(), "Resum");
@@ -97,7 +103,7 @@ TEST_F(AnalysisScreen, SpanishScreenAnalysesTheChosenGame) {
     EXPECT_EQ(h.status_text().toStdString(), "Pantalla de análisis");
     EXPECT_TRUE(h.label_with("Análisis de sorteos"));
     EXPECT_EQ(entry()->accessibleName().toStdString(), "Últimos sorteos a analizar");
-    EXPECT_EQ(summary()->toPlainText().toStdString(), "Todavía no has hecho ningún análisis.");
+    EXPECT_EQ(summary()->text().toStdString(), "Todavía no has hecho ningún análisis.");
     auto *tabs = h.find<QTabWidget>("analysis_tabs");
     ASSERT_TRUE(tabs);
     EXPECT_EQ(tabs->tabText(0).toStdString(), "Resumen");
@@ -123,7 +129,7 @@ TEST_F(AnalysisScreen, InvalidWindowTextsChangeNothing) {
         EXPECT_EQ(h.dialogs->last()->text, INVALID);
         EXPECT_FALSE(h.app->analysis());
         EXPECT_FALSE(h.app->analysis_signature());
-        EXPECT_EQ(summary()->toPlainText().toStdString(), "Encara no has executat cap anàlisi.");
+        EXPECT_EQ(summary()->text().toStdString(), "Encara no has executat cap anàlisi.");
         EXPECT_EQ(table()->rowCount(), 0);
     }
 }
@@ -138,8 +144,8 @@ TEST_F(AnalysisScreen, BlanksAroundTheWindowAreAccepted) {
     EXPECT_EQ(h.app->analysis()->game, "Bonoloto");
     EXPECT_EQ(h.app->analysis_signature(), data_signature(draws));
     EXPECT_EQ(h.status_text().toStdString(), "Anàlisi feta a Bonoloto sobre els últims 7 sorteigs");
-    EXPECT_EQ(summary()->toPlainText().toStdString(), analysis_summary_text(calculate_analysis(draws, "Bonoloto", 7)));
-    EXPECT_TRUE(summary()->isReadOnly());
+    EXPECT_EQ(summary()->text().toStdString(), analysis_summary_text(calculate_analysis(draws, "Bonoloto", 7)));
+    EXPECT_EQ(summary()->editTriggers(), QAbstractItemView::NoEditTriggers);
     const auto rows = analysis_table_rows(*h.app->analysis());
     ASSERT_EQ(table()->rowCount(), 49);
     for (int r = 0; r < 49; ++r)
@@ -209,8 +215,8 @@ TEST_F(AnalysisScreen, ExportWritesHeadingAndSummary) {
     EXPECT_EQ(saves[0].proposed, "analisi.txt");
     const std::string text = read_text(out);
     EXPECT_EQ(text.substr(0, 3), "QUI");  // no byte-order mark
-    EXPECT_EQ(text, "QUIRVELL - ANÀLISI DE SORTEIGS\n" + std::string(50, '=') + "\n\n" +
-                        summary()->toPlainText().toStdString());
+    EXPECT_EQ(text,
+              "QUIRVELL - ANÀLISI DE SORTEIGS\n" + std::string(50, '=') + "\n\n" + summary()->text().toStdString());
     EXPECT_EQ(text.find("\n\n\nJoc: Bonoloto\n"), std::string::npos);
     EXPECT_NE(text.find("=\n\nJoc: Bonoloto\nSorteigs analitzats: 2\n"), std::string::npos);
     EXPECT_NE(text.back(), '\n');
@@ -267,6 +273,99 @@ TEST_F(AnalysisScreen, Keys) {
     // The cache outlives the screen, and a new visit starts blank.
     EXPECT_TRUE(h.app->analysis());
     h.app->show_analysis_screen();
-    EXPECT_EQ(summary()->toPlainText().toStdString(), "Encara no has executat cap anàlisi.");
+    EXPECT_EQ(summary()->text().toStdString(), "Encara no has executat cap anàlisi.");
     EXPECT_EQ(entry()->text().toStdString(), "5");
+}
+
+// The summary is a list of lines made as they are shown: all of them are
+// there, in the box's font, and a screen reader reads each as an item.
+TEST_F(AnalysisScreen, SummaryHoldsEveryLineForTheScreenReader) {
+    open(draws_of(40));
+    analyse("40");
+    ASSERT_TRUE(h.app->analysis());
+    const std::string text = analysis_summary_text(*h.app->analysis());
+    EXPECT_EQ(summary()->text().toStdString(), text);
+    EXPECT_EQ(summary()->font(), mono_font(11));
+    const auto lines = summary_lines();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(summary());
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), "Resum");
+    ASSERT_EQ(iface->childCount(), static_cast<int>(lines.size()));
+    for (int i : {0, 5, 44, static_cast<int>(lines.size()) - 1})
+        EXPECT_EQ(iface->child(i)->text(QAccessible::Name).toStdString(), lines[size_t(i)]) << i;
+    // The keys scroll it: Ctrl+End to the last line, Ctrl+Home back, Page Down on.
+    QScrollBar *bar = summary()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    summary()->setFocus();
+    QTest::keyClick(summary(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(summary(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(summary(), Qt::Key_PageDown);
+    QTest::keyClick(summary(), Qt::Key_PageDown);
+    EXPECT_GT(bar->value(), 0);
+}
+
+// A click and Shift+Down select two lines, Ctrl+C copies them; Ctrl+A then
+// Ctrl+C copies the whole summary; the context menu does the same.
+TEST_F(AnalysisScreen, CopyGivesTheSelectedLines) {
+    open(draws_of(10));
+    analyse("10");
+    const auto lines = summary_lines();
+    LinesView *view = summary();
+    const QRect first_draw = view->visualRect(view->model()->index(5, 0));
+    ASSERT_TRUE(view->viewport()->rect().contains(first_draw.center()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first_draw.center());
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(h.dialogs->clipboard, lines[5] + "\n" + lines[6]);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(h.dialogs->clipboard, summary()->text().toStdString());
+
+    EXPECT_EQ(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    const auto actions = view->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text().toStdString(), "Copiar");
+    EXPECT_EQ(actions[1]->text().toStdString(), "Seleccionar-ho tot");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first_draw.center());
+    actions[0]->trigger();
+    EXPECT_EQ(h.dialogs->clipboard, lines[5]);
+    actions[1]->trigger();
+    actions[0]->trigger();
+    EXPECT_EQ(h.dialogs->clipboard, summary()->text().toStdString());
+}
+
+// Lines wrap at the width at word boundaries, as in a text box: each line
+// gets the rows its words need, one under the other, whether the window is
+// wide or narrow.
+TEST_F(AnalysisScreen, LongLinesWrapAtTheWidth) {
+    open(draws_of(30));
+    analyse("30");
+    LinesView *view = summary();
+    const QFontMetrics fm(view->font());
+    for (int width : {1280, 760}) {
+        SCOPED_TRACE(width);
+        h.root->resize(width, 800);
+        QApplication::processEvents();
+        const int text_width = view->viewport()->width() - 8;  // the box's margins
+        int wrapped = 0;
+        const int rows = view->model()->rowCount();
+        for (int r = 0; r < rows; ++r) {
+            const QRect rect = view->visualRect(view->model()->index(r, 0));
+            const QString line = view->model()->index(r, 0).data().toString();
+            const int margins = (r == 0 ? 4 : 0) + (r == rows - 1 ? 4 : 0);
+            const int needed = fm.boundingRect(QRect(0, 0, text_width, 100000), Qt::TextWordWrap, line).height();
+            const int line_rows = std::max(1, (needed + fm.lineSpacing() / 2) / fm.lineSpacing());
+            EXPECT_EQ(rect.height() - margins, line_rows * fm.lineSpacing()) << r << " " << line.toStdString();
+            if (line_rows > 1) ++wrapped;
+            if (r > 0) {
+                EXPECT_EQ(rect.top(), view->visualRect(view->model()->index(r - 1, 0)).bottom() + 1) << r;
+            }
+        }
+        // At 760 pixels the list of numbers never drawn wraps; no line is cut at 1280.
+        if (width == 760) {
+            EXPECT_GT(wrapped, 0);
+        }
+    }
 }

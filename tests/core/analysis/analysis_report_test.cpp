@@ -63,6 +63,33 @@ TEST(AnalysisSummary, WholeTextOfAThreeDrawWindow) {
     EXPECT_EQ(analysis_summary_text(r), expected);
 }
 
+// The parts a screen shows line by line make the same text, and the draw
+// lines, made one at a time, sit between the heading and the lists.
+TEST(AnalysisSummary, PartsGiveTheWholeTextLineByLine) {
+    for (int window : {1, 3}) {
+        SCOPED_TRACE(window);
+        const auto r = calculate_analysis(three_draws(), "Primitiva", window);
+        const AnalysisSummary s = analysis_summary(r);
+        ASSERT_EQ(s.draws.size(), static_cast<size_t>(window));
+        std::string joined;
+        for (size_t i = 0; i < s.line_count(); ++i) joined += (i ? "\n" : "") + s.line(i);
+        EXPECT_EQ(joined, analysis_summary_text(r));
+        EXPECT_EQ(s.line(s.before.size() - 1), "Últims sorteigs considerats:");
+        EXPECT_EQ(s.line(s.before.size() + s.draws.size() - 1), "  05/02/2024   07 08 09 10 11 12");
+        EXPECT_EQ(s.line(s.before.size() + s.draws.size()), "");
+    }
+}
+
+// A screen sizes every draw line by this one.
+TEST(AnalysisSummary, WidestDrawLineIsAsWideAsAnyDraw) {
+    const std::string widest = widest_summary_draw_line();
+    for (const DrawRecord &d : std::vector<DrawRecord>{{"31/12/2024", {44, 45, 46, 47, 48, 49}},
+                                                       {"1/2/2024", {1, 2, 3, 4, 5, 6}},
+                                                       {"05/02/2024", {7, 8, 9, 10, 11, 12}}})
+        EXPECT_LE(summary_draw_line(d).size(), widest.size()) << summary_draw_line(d);
+    EXPECT_EQ(summary_draw_line({"31/12/2024", {44, 45, 46, 47, 48, 49}}).size(), widest.size());
+}
+
 TEST(AnalysisSummary, WindowOfOneHasNoRepeatsAndNegativeScoresKeepTheirSign) {
     const auto r = calculate_analysis(three_draws(), "Bonoloto", 1);
     const std::string text = analysis_summary_text(r);

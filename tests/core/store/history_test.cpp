@@ -136,6 +136,43 @@ TEST(History, FormatNumbers) {
     EXPECT_EQ(out, "x:07 49");
 }
 
+TEST(History, ARecordKeepsItsDateAsWrittenAndOrdersByDay) {
+    // Every way a valid date can be written comes back the same, and the
+    // day numbers order the dates as the calendar does.
+    const char *dates[] = {"01/01/0001", "28/02/1900", "1/3/1900",  "31/12/1969", "1/1/1970",  "1/02/2000",
+                           "01/2/2000",  "29/02/2000", "9/09/2025", "10/10/2025", "31/12/9999"};
+    int previous_day = 0;
+    for (size_t i = 0; i < std::size(dates); ++i) {
+        const DrawRecord d(dates[i], {49, 1, 17, 2, 33, 8});
+        EXPECT_EQ(d.date(), dates[i]);
+        EXPECT_EQ(d.number_list(), (std::vector<int>{1, 2, 8, 17, 33, 49}));
+        if (i > 0) {
+            EXPECT_LE(previous_day, d.day()) << dates[i];
+        }
+        previous_day = d.day();
+    }
+    EXPECT_EQ(DrawRecord("1/1/1970", {1, 2, 3, 4, 5, 6}).day(), 0);
+    EXPECT_EQ(DrawRecord("01/03/2000", {1, 2, 3, 4, 5, 6}).day() - DrawRecord("28/02/2000", {1, 2, 3, 4, 5, 6}).day(),
+              2);
+    // The same day written two ways is two date texts.
+    EXPECT_FALSE(
+        DrawRecord("1/2/2025", {1, 2, 3, 4, 5, 6}).same_date_text(DrawRecord("01/02/2025", {1, 2, 3, 4, 5, 6})));
+    EXPECT_NE(DrawRecord("1/2/2025", {1, 2, 3, 4, 5, 6}), DrawRecord("01/02/2025", {1, 2, 3, 4, 5, 6}));
+
+    struct Bad {
+        const char *date;
+        std::vector<int> numbers;
+        const char *error;
+    };
+    const Bad bad[] = {
+        {"30/02/2024", {1, 2, 3, 4, 5, 6}, "La data no és correcta. Format obligatori: dd/mm/aaaa"},
+        {"01/01/2024", {1, 2, 3, 4, 5}, "Cal introduir entre 6 i 6 números."},
+        {"01/01/2024", {0, 2, 3, 4, 5, 6}, "Tots els números han d'estar entre 1 i 49."},
+        {"01/01/2024", {1, 2, 3, 4, 5, 5}, "Els números no poden estar repetits."},
+    };
+    for (const auto &b : bad) EXPECT_EQ(test::error_of([&] { DrawRecord(b.date, b.numbers); }), b.error) << b.date;
+}
+
 TEST(History, LoadSortsStablyAndSaveWritesInOrder) {
     TempBaseDir base;
     write_text(BONOLOTO_FILE(),

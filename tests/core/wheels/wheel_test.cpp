@@ -214,6 +214,24 @@ TEST(BuildWheel, SameSeedSameSystemWhateverTheThreads) {
     EXPECT_EQ(a.seed, 99u);
 }
 
+TEST(BuildWheel, SixteenNumbersFourSiSixFromWholeOrbits) {
+    // The free search and the race stop at 28 bets here; whole orbits of two
+    // 6-cycles and two 2-cycles, a bet's orbit as long as it really is, give
+    // 26 or fewer within a few rounds, and the same whatever the threads.
+    const auto numbers = range(20, 35);
+    auto run = [&](int threads) {
+        WheelOptions o;
+        o.seed = 7;
+        o.threads = threads;
+        o.round_limit = 20;
+        return build_wheel(numbers, 4, 6, std::chrono::minutes(5), {}, o);
+    };
+    const auto a = run(2);
+    expect_well_formed(a, numbers, 4, 6);
+    EXPECT_LE(a.bets.size(), 26u);
+    EXPECT_EQ(run(1).bets, a.bets);
+}
+
 TEST(BuildWheel, WithoutASeedOneIsDrawnAndReturned) {
     WheelOptions o;
     o.round_limit = 1;
