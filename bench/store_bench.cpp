@@ -23,21 +23,24 @@ std::filesystem::path history_for(int64_t draws) {
 
 void BM_load_draws(benchmark::State &state) {
     const auto file = history_for(state.range(0));
-    size_t n = 0;
+    size_t n = 0, held = 0;
     for (auto _ : state) {
         auto draws = qv::load_draws(file);
         n = draws.size();
+        held = draws.capacity() * sizeof(qv::DrawRecord);
         benchmark::DoNotOptimize(draws);
     }
     state.counters["draws"] = static_cast<double>(n);
+    // What the loaded history keeps: one array, no block per draw.
+    state.counters["bytes_per_draw"] = n ? static_cast<double>(held) / static_cast<double>(n) : 0.0;
 }
 
-// The reference for load_draws: the same records from a well-formed file,
-// with the least work plain code can do. One read of the whole file, each
-// line scanned once in place (date, six whole numbers, white space between),
-// the numbers sorted and checked in a fixed array, and one record built per
-// draw; then the same stable date order. It does not check UTF-8 and knows
-// nothing of white space outside ASCII.
+// The reference for load_draws: the same compact records from a well-formed
+// file, with the least work plain code can do. One read of the whole file,
+// room for a record a line, each line scanned once in place (date, six whole
+// numbers, white space between), the numbers sorted and checked in a fixed
+// array of bytes; then the same stable date order. It does not check UTF-8
+// and knows nothing of white space outside ASCII.
 struct Cursor {
     const char *p, *end;
     bool at_blank() const { return p < end && (*p == ' ' || *p == '\t' || *p == '\v' || *p == '\f'); }
@@ -45,33 +48,32 @@ struct Cursor {
     void skip_blanks() {
         while (at_blank()) ++p;
     }
-    // 1..max digits; -1 otherwise.
-    int digits(int min, int max) {
-        int v = 0, k = 0;
-        for (; at_digit(); ++p, ++k) {
-            if (k == max) return -1;
+    // min..max digits; -1 otherwise. `count` says how many.
+    int digits(int min, int max, int &count) {
+        int v = 0;
+        for (count = 0; at_digit(); ++p, ++count) {
+            if (count == max) return -1;
             v = v * 10 + (*p - '0');
         }
-        return k >= min ? v : -1;
+        return count >= min ? v : -1;
     }
 };
 
-bool tight_line(const char *p, const char *end, std::vector<qv::DrawRecord> &out, std::vector<int> &keys) {
+bool tight_line(const char *p, const char *end, std::vector<qv::DrawRecord> &out) {
     Cursor c{p, end};
     c.skip_blanks();
-    const char *date = c.p;
-    const int day = c.digits(1, 2);
+    int day_digits, month_digits, year_digits;
+    const int day = c.digits(1, 2, day_digits);
     if (day < 0 || c.p == end || *c.p++ != '/') return false;
-    const int month = c.digits(1, 2);
+    const int month = c.digits(1, 2, month_digits);
     if (month < 0 || c.p == end || *c.p++ != '/') return false;
-    const int year = c.digits(4, 4);
+    const int year = c.digits(4, 4, year_digits);
     if (year < 1 || month < 1 || month > 12 || day < 1) return false;
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     if (day > days[month - 1] + (month == 2 && leap)) return false;
-    const char *date_end = c.p;
-    int nums[6];
-    for (int &n : nums) {
+    qv::DrawNumbers nums;
+    for (auto &n : nums) {
         if (!c.at_blank()) return false;
         c.skip_blanks();
         bool negative = false;
@@ -80,15 +82,15 @@ bool tight_line(const char *p, const char *end, std::vector<qv::DrawRecord> &out
         long v = 0;
         while (c.at_digit()) v = std::min(v * 10 + (*c.p++ - '0'), 1000L);
         if (negative || v < 1 || v > 49) return false;
-        n = static_cast<int>(v);
+        n = static_cast<std::uint8_t>(v);
     }
     c.skip_blanks();
     if (c.p != end) return false;
-    std::sort(nums, nums + 6);
+    std::sort(nums.begin(), nums.end());
     for (int i = 1; i < 6; ++i)
         if (nums[i] == nums[i - 1]) return false;
-    out.push_back({std::string(date, date_end), std::vector<int>(nums, nums + 6)});
-    keys.push_back(year * 10000 + month * 100 + day);
+    const auto form = static_cast<std::uint8_t>((day_digits == 2 ? 1 : 0) | (month_digits == 2 ? 2 : 0));
+    out.emplace_back(qv::days_from_civil(year, month, day), form, nums);
     return true;
 }
 
@@ -100,23 +102,16 @@ std::vector<qv::DrawRecord> tight_parse(const std::filesystem::path &file) {
         std::fclose(f);
     }
     std::vector<qv::DrawRecord> draws;
-    std::vector<int> keys;
+    draws.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     const char *p = bytes.data(), *end = p + bytes.size();
     while (p < end) {
         const char *eol = p;
         while (eol < end && *eol != '\n' && *eol != '\r') ++eol;
-        tight_line(p, eol, draws, keys);
+        tight_line(p, eol, draws);
         p = eol + (eol + 1 < end && eol[0] == '\r' && eol[1] == '\n' ? 2 : 1);
     }
-    if (!std::is_sorted(keys.begin(), keys.end())) {
-        std::vector<size_t> order(draws.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-        std::vector<qv::DrawRecord> sorted;
-        sorted.reserve(draws.size());
-        for (size_t i : order) sorted.push_back(std::move(draws[i]));
-        draws = std::move(sorted);
-    }
+    auto by_day = [](const qv::DrawRecord &a, const qv::DrawRecord &b) { return a.day() < b.day(); };
+    if (!std::is_sorted(draws.begin(), draws.end(), by_day)) std::stable_sort(draws.begin(), draws.end(), by_day);
     return draws;
 }
 

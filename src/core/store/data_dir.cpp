@@ -415,4 +415,13 @@ std::string read_file_bytes(const fs::path &path) {
     return out;
 }
 
+void read_file_pieces(const fs::path &path, size_t piece_size, const std::function<void(std::string_view)> &take) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail_errno(N_("No s'ha pogut llegir {path}: {reason}"), path, errno ? errno : ENOENT, FileAction::Read);
+    std::string piece(piece_size, '\0');
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+        take(std::string_view(piece.data(), static_cast<size_t>(in.gcount())));
+    if (in.bad()) fail_errno(N_("No s'ha pogut llegir {path}: {reason}"), path, errno ? errno : EIO, FileAction::Read);
+}
+
 }  // namespace qv

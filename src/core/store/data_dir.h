@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/common/json_write.h"
 
@@ -79,5 +81,9 @@ void save_json_atomic(const fs::path &path, const Json &data);
 
 // Reads a whole file as bytes; throws AppError with the system's description.
 std::string read_file_bytes(const fs::path &path);
+// Reads a file in pieces of at most `piece_size` bytes, in order, handing each
+// to `take`: a long file never sits in memory whole. AppError as
+// read_file_bytes.
+void read_file_pieces(const fs::path &path, size_t piece_size, const std::function<void(std::string_view)> &take);
 
 }  // namespace qv

@@ -248,39 +248,112 @@ LineKind read_ascii_line(std::string_view line, DrawRecord &out) {
     return LineKind::draw;
 }
 
-// Reads the history file line by line and calls `on_draw` with each draw, in
-// file order; `on_size(lines)` hears first how many lines there are at most.
-// False when the file does not exist.
+// The usual line, read in one pass from `p` up to the line's end: ASCII
+// blanks, a date, six whole numbers, blanks. The end of the line when it is
+// a draw (`out` set), nullptr when it is not of that shape: the caller then
+// reads the line by the rules above, which give the same draw for every line
+// this accepts.
+const char *read_plain_draw(const char *p, const char *end, DrawRecord &out) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (p < end && blank(*p)) ++p;
+    int part[3], count[3];
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0 && (p == end || *p++ != '/')) return nullptr;
+        int v = 0, n = 0;
+        for (; p < end && digit(*p) && n < 4; ++p, ++n) v = v * 10 + (*p - '0');
+        part[k] = v;
+        count[k] = n;
+    }
+    const int d = part[0], m = part[1], y = part[2];
+    if (count[0] < 1 || count[0] > 2 || count[1] < 1 || count[1] > 2 || count[2] != 4) return nullptr;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > days[m - 1] + (m == 2 && is_leap(y) ? 1 : 0)) return nullptr;
+    DrawNumbers nums;
+    for (auto &number : nums) {
+        if (p == end || !blank(*p)) return nullptr;
+        while (p < end && blank(*p)) ++p;
+        if (p < end && *p == '+') ++p;
+        if (p == end || !digit(*p)) return nullptr;
+        int v = 0;
+        for (; p < end && digit(*p); ++p) v = std::min(v * 10 + (*p - '0'), 1000);
+        if (v < MIN_NUMBER || v > MAX_NUMBER) return nullptr;
+        number = static_cast<std::uint8_t>(v);
+    }
+    while (p < end && blank(*p)) ++p;
+    if (p < end && *p != '\n' && *p != '\r') return nullptr;
+    std::sort(nums.begin(), nums.end());
+    if (std::adjacent_find(nums.begin(), nums.end()) != nums.end()) return nullptr;
+    out = DrawRecord(days_from_civil(y, m, d), static_cast<std::uint8_t>((count[0] == 2) | (count[1] == 2) << 1), nums);
+    return p;
+}
+
+// Calls `on_draw` with each draw of `block`, whole lines of the file.
+template <typename F>
+void scan_lines(std::string_view block, const fs::path &filename, F &on_draw) {
+    // Cut at line ends, the pieces are valid UTF-8 exactly when the file is.
+    if (!is_valid_utf8(block))
+        throw AppError(
+            tr_f("No s'ha pogut llegir {path}: el fitxer no és text UTF-8 vàlid.", {{"path", filename.string()}}));
+    const char *const data = block.data();
+    const size_t n = block.size();
+    size_t start = 0;
+    DrawRecord draw;
+    while (start < n) {
+        size_t end;
+        if (const char *line_end = read_plain_draw(data + start, data + n, draw)) {
+            on_draw(draw);
+            end = static_cast<size_t>(line_end - data);
+        } else {
+            // A plain loop: find_first_of calls memchr once per byte.
+            end = start;
+            while (end < n && data[end] != '\n' && data[end] != '\r') ++end;
+            const std::string_view line = block.substr(start, end - start);
+            switch (read_ascii_line(line, draw)) {
+            case LineKind::draw:
+                on_draw(draw);
+                break;
+            case LineKind::not_draw:
+                break;
+            case LineKind::not_ascii:
+                if (auto rec = parse_draw_line(line)) on_draw(*rec);
+                break;
+            }
+        }
+        start = end + (end + 1 < n && data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
+    }
+}
+
+// Reads the history file and calls `on_draw` with each draw, in file order;
+// `on_size(bytes)` hears the file's size first. False when the file does not
+// exist. The file is read in pieces small enough to stay in the caches while
+// they are checked and read.
 template <typename S, typename F>
 bool scan_history(const fs::path &filename, S on_size, F on_draw) {
     std::error_code ec;
     if (!fs::exists(filename, ec)) return false;
-    const std::string bytes = read_file_bytes(filename);
-    if (!is_valid_utf8(bytes))
-        throw AppError(
-            tr_f("No s'ha pogut llegir {path}: el fitxer no és text UTF-8 vàlid.", {{"path", filename.string()}}));
-    on_size(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-    size_t start = 0;
-    const size_t n = bytes.size();
-    const std::string_view all(bytes);
-    DrawRecord draw;
-    while (start < n) {
-        // A plain loop: find_first_of calls memchr once per byte.
-        size_t end = start;
-        while (end < n && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-        const std::string_view line = all.substr(start, end - start);
-        switch (read_ascii_line(line, draw)) {
-        case LineKind::draw:
-            on_draw(draw);
-            break;
-        case LineKind::not_draw:
-            break;
-        case LineKind::not_ascii:
-            if (auto rec = parse_draw_line(line)) on_draw(*rec);
-            break;
+    const auto size = fs::file_size(filename, ec);
+    on_size(ec ? 0 : static_cast<size_t>(size));
+    std::string carry;  // the start of a line cut by the end of a piece
+    read_file_pieces(filename, size_t{1} << 18, [&](std::string_view piece) {
+        // Pieces are cut after a '\n', so that a CR LF stays whole.
+        if (!carry.empty()) {
+            const size_t nl = piece.find('\n');
+            carry.append(piece.substr(0, nl == std::string_view::npos ? piece.size() : nl + 1));
+            if (nl == std::string_view::npos) return;
+            scan_lines(carry, filename, on_draw);
+            carry.clear();
+            piece.remove_prefix(nl + 1);
         }
-        start = end + (end + 1 < n && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
-    }
+        const size_t last = piece.rfind('\n');
+        if (last == std::string_view::npos) {
+            carry.assign(piece);
+            return;
+        }
+        scan_lines(piece.substr(0, last + 1), filename, on_draw);
+        carry.assign(piece.substr(last + 1));
+    });
+    scan_lines(carry, filename, on_draw);
     return true;
 }
 
@@ -294,8 +367,12 @@ void sort_draws_by_date(std::vector<DrawRecord> &draws) {
 
 std::vector<DrawRecord> load_draws(const fs::path &filename) {
     std::vector<DrawRecord> draws;
+    // Room for lines of 24 bytes: the program writes 26 to 29 a draw.
     scan_history(
-        filename, [&](size_t lines) { draws.reserve(lines); }, [&](const DrawRecord &d) { draws.push_back(d); });
+        filename, [&](size_t bytes) { draws.reserve(bytes / 24 + 1); },
+        [&](const DrawRecord &d) { draws.push_back(d); });
+    // A file of shorter lines grew the array past what it needs.
+    if (draws.capacity() > draws.size() + draws.size() / 4 + 16) draws.shrink_to_fit();
     sort_draws_by_date(draws);
     return draws;
 }

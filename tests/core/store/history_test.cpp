@@ -84,6 +84,31 @@ TEST(History, LoadReadsLinesAsTheReadingRulesSay) {
     }
 }
 
+// A long file is read in pieces; a line cut by a piece's end, a CR LF cut
+// between its two bytes and a character cut inside read as in a short file.
+TEST(History, LinesAcrossTheLoadersPiecesReadAsAnyOther) {
+    TempBaseDir base;
+    const size_t piece = size_t{1} << 18;
+    std::string lines;
+    std::vector<DrawRecord> expected;
+    for (const auto &c : kLineCases) {
+        lines += c.line + "\r\n";
+        if (c.is_draw) expected.push_back({c.date, c.numbers});
+    }
+    for (size_t shift = 0; shift < 64; ++shift) {
+        // Lines that are not draws, then the cases from `shift` bytes before the piece's end.
+        std::string text;
+        while (text.size() + 100 < piece - shift) text += std::string(99, '#') + "\n";
+        text += std::string(piece - shift - text.size() - 1, '#') + "\n";
+        text += lines;
+        write_text(BONOLOTO_FILE(), text);
+        ASSERT_EQ(load_draws(BONOLOTO_FILE()), expected) << shift;
+    }
+    // A broken byte in a later piece still refuses the whole file.
+    write_text(BONOLOTO_FILE(), std::string(piece + 10, '\n') + "\xff\n" + lines);
+    EXPECT_THROW(load_draws(BONOLOTO_FILE()), AppError);
+}
+
 TEST(History, ValidateDate) {
     for (const char *ok : {"29/02/2024", "1/2/2025", "31/12/9999", "01/01/0001", "29/02/2000"})
         EXPECT_TRUE(validate_date(ok)) << ok;
