@@ -314,6 +314,27 @@ ChartPanel::ChartPanel(ScreenHost &app, QWidget *parent, const QString &placehol
 }
 
 void ChartPanel::show_charts(const std::vector<ChartData> &charts, const QString &file_name, const QString &note) {
+    pending_ = charts;
+    has_pending_ = true;
+    if (isVisible()) draw_pending();
+    placeholder_->setVisible(charts.empty());
+    note_->setText(note);
+    note_->setAccessibleName(note);
+    note_->setVisible(!note.isEmpty());
+    file_name_ = file_name;
+    save_->setEnabled(!charts.empty());
+}
+
+void ChartPanel::showEvent(QShowEvent *event) {
+    draw_pending();
+    QWidget::showEvent(event);
+}
+
+void ChartPanel::draw_pending() {
+    if (!has_pending_) return;
+    has_pending_ = false;
+    const std::vector<ChartData> charts = std::move(pending_);
+    pending_.clear();
     std::vector<ChartView *> views;
     for (QChartView *v : picture_->findChildren<QChartView *>(Qt::FindDirectChildrenOnly))
         views.push_back(dynamic_cast<ChartView *>(v));
@@ -330,12 +351,6 @@ void ChartPanel::show_charts(const std::vector<ChartData> &charts, const QString
         for (const ChartData &c : charts)
             picture_layout_->addWidget(make_chart_view(app_, c, picture_, chart_min_height_), 1);
     }
-    placeholder_->setVisible(charts.empty());
-    note_->setText(note);
-    note_->setAccessibleName(note);
-    note_->setVisible(!note.isEmpty());
-    file_name_ = file_name;
-    save_->setEnabled(!charts.empty());
 }
 
 void ChartPanel::set_side_by_side(bool on) {
@@ -354,6 +369,8 @@ QPushButton *ChartPanel::take_save_button() {
 }
 
 QImage ChartPanel::picture_image() const {
+    // Drawing what was given changes no state anyone else reads.
+    const_cast<ChartPanel *>(this)->draw_pending();
     const QImage charts = picture_->grab().toImage();
     if (!note_->isVisible()) return charts;
     const QImage note = note_->grab().toImage();

@@ -33,6 +33,8 @@ public:
     QPushButton *take_save_button();
 
     // Replaces what is drawn. `file_name` is what the save dialog proposes.
+    // While the panel is out of sight (a tab not chosen) the charts are
+    // built when it comes into sight or its picture is asked for.
     void show_charts(const std::vector<ChartData> &charts, const QString &file_name, const QString &note = QString());
 
     // What the PNG shows: the charts with the note under them.
@@ -43,8 +45,16 @@ public:
     // "Desar gràfic": asks for a file and writes the picture there.
     void save_picture();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Builds or refills the chart views from the charts last given.
+    void draw_pending();
+
     ScreenHost &app_;
+    std::vector<ChartData> pending_;
+    bool has_pending_ = false;
     QWidget *picture_;
     QScrollArea *scroll_;
     QBoxLayout *picture_layout_;

@@ -315,6 +315,31 @@ TEST_F(Charts, ANewAnalysisRedrawsTheChartsWithItsOwnValues) {
     EXPECT_EQ(QToolTip::text().toStdString(), std::to_string(hot) + ": " + std::to_string(result.frequencies.at(hot)));
 }
 
+// Out of sight, the charts wait for their tab; when it is chosen they show
+// the last analysis made, not an earlier one.
+TEST_F(Charts, ChartsOfAnalysesMadeOutOfSightShowTheLastOne) {
+    save_draws(BONOLOTO_FILE(), sequence_draws(60));
+    h.app->login("Jugador", "user");
+    h.app->show_analysis_screen();
+    auto *tabs = h.find<QTabWidget>("analysis_tabs");
+    auto *panel = qobject_cast<ChartPanel *>(tabs->widget(2));
+    for (const char *count : {"12", "9"}) {
+        h.find<QLineEdit>("analysis_count")->setText(count);
+        h.click("Fer anàlisi");
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(views_of(panel).empty());
+    EXPECT_TRUE(panel->save_button()->isEnabled());
+    tabs->setCurrentIndex(2);
+    QApplication::processEvents();
+    const AnalysisResult result = calculate_analysis(load_draws(BONOLOTO_FILE()), "Bonoloto", 9);
+    const ChartData expected[] = {window_frequency_chart(result), draws_since_chart(result)};
+    const auto views = views_top_down(panel);
+    ASSERT_EQ(views.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(views[i]->accessibleDescription().toStdString(), chart_values_text(expected[i]));
+}
+
 namespace {
 
 // Whether every pixel of `w` is on show: nothing cut off by a scroll area, a
