@@ -57,45 +57,68 @@ qv::ComboProfile none_pass() {
 qv::ComboProfile defaults() { return {}; }
 
 // The reference: all C(49,6) choices in order, each put through the full
-// balance test, written as tightly as plain code allows: the counts the test
-// needs are kept in fixed arrays and updated as each number is added, and
-// nothing is allocated. It prunes nothing; skipping branches is the
-// generator's own idea.
-struct Tally {
-    int odd = 0, low = 0, sum = 0, pairs = 0, top_decade = 0, top_ending = 0;
-};
-
-template <int Depth>
-void tight_level(const qv::ComboProfile &p, int from, int first, const Tally &t, std::array<int, 5> &decade,
-                 std::array<int, 10> &ending, long &passed) {
-    for (int n = from; n <= 49 - (5 - Depth); ++n) {
-        Tally u = t;
-        u.odd += n & 1;
-        u.low += n <= 24;
-        u.sum += n;
-        u.pairs += n == from && Depth > 0;  // `from` is the previous number + 1
-        const int d = (n - 1) / 10, e = n % 10;
-        u.top_decade = std::max(u.top_decade, ++decade[static_cast<size_t>(d)]);
-        u.top_ending = std::max(u.top_ending, ++ending[static_cast<size_t>(e)]);
-        const int lowest = Depth == 0 ? n : first;
-        if constexpr (Depth == 5) {
-            if (u.odd >= p.min_odd && u.odd <= p.max_odd && u.low >= p.min_low && u.low <= p.max_low &&
-                u.sum >= p.min_sum && u.sum <= p.max_sum && u.top_decade <= p.max_same_decade &&
-                u.top_ending <= p.max_same_ending && n - lowest >= p.min_span && u.pairs <= p.max_consecutive_pairs)
-                ++passed;
-        } else {
-            tight_level<Depth + 1>(p, n + 1, lowest, u, decade, ending, passed);
-        }
-        --decade[static_cast<size_t>(d)];
-        --ending[static_cast<size_t>(e)];
+// balance test, written as tightly as plain code allows: six nested loops,
+// each number's properties from tables, the counts the test needs kept per
+// level and updated as each number is added, and nothing allocated. It
+// prunes nothing; skipping branches is the generator's own idea.
+long tight_balance_loop(const qv::ComboProfile &p) {
+    std::array<int, 50> odd{}, low{}, decade{}, ending{};
+    for (int n = 1; n <= 49; ++n) {
+        odd[n] = n & 1;
+        low[n] = n <= 24;
+        decade[n] = (n - 1) / 10;
+        ending[n] = n % 10;
     }
-}
-
-long tight_balance_loop(const qv::ComboProfile &profile) {
+    std::array<int, 5> dec{};
+    std::array<int, 10> end{};
     long passed = 0;
-    std::array<int, 5> decade{};
-    std::array<int, 10> ending{};
-    tight_level<0>(profile, 1, 0, Tally{}, decade, ending, passed);
+    // Adds n to the counts; returns the new highest decade and ending counts.
+    auto add = [&](int n, int top_dec, int top_end, int &new_dec, int &new_end) {
+        new_dec = std::max(top_dec, ++dec[decade[n]]);
+        new_end = std::max(top_end, ++end[ending[n]]);
+    };
+    auto drop = [&](int n) {
+        --dec[decade[n]];
+        --end[ending[n]];
+    };
+    for (int a = 1; a <= 44; ++a) {
+        int d1, e1;
+        add(a, 0, 0, d1, e1);
+        for (int b = a + 1; b <= 45; ++b) {
+            int d2, e2;
+            add(b, d1, e1, d2, e2);
+            const int o2 = odd[a] + odd[b], l2 = low[a] + low[b], s2 = a + b, p2 = b == a + 1;
+            for (int c = b + 1; c <= 46; ++c) {
+                int d3, e3;
+                add(c, d2, e2, d3, e3);
+                const int o3 = o2 + odd[c], l3 = l2 + low[c], s3 = s2 + c, p3 = p2 + (c == b + 1);
+                for (int d = c + 1; d <= 47; ++d) {
+                    int d4, e4;
+                    add(d, d3, e3, d4, e4);
+                    const int o4 = o3 + odd[d], l4 = l3 + low[d], s4 = s3 + d, p4 = p3 + (d == c + 1);
+                    for (int e = d + 1; e <= 48; ++e) {
+                        int d5, e5;
+                        add(e, d4, e4, d5, e5);
+                        const int o5 = o4 + odd[e], l5 = l4 + low[e], s5 = s4 + e, p5 = p4 + (e == d + 1);
+                        for (int f = e + 1; f <= 49; ++f) {
+                            const int o = o5 + odd[f], l = l5 + low[f], sum = s5 + f, pairs = p5 + (f == e + 1);
+                            const int top_dec = std::max(d5, dec[decade[f]] + 1);
+                            const int top_end = std::max(e5, end[ending[f]] + 1);
+                            passed += o >= p.min_odd && o <= p.max_odd && l >= p.min_low && l <= p.max_low &&
+                                      sum >= p.min_sum && sum <= p.max_sum && top_dec <= p.max_same_decade &&
+                                      top_end <= p.max_same_ending && f - a >= p.min_span &&
+                                      pairs <= p.max_consecutive_pairs;
+                        }
+                        drop(e);
+                    }
+                    drop(d);
+                }
+                drop(c);
+            }
+            drop(b);
+        }
+        drop(a);
+    }
     return passed;
 }
 

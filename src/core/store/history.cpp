@@ -49,17 +49,18 @@ bool read_date(std::string_view s, int &d, int &m, int &y, std::uint8_t &form) {
     return d <= days[m - 1] + (m == 2 && is_leap(y) ? 1 : 0);
 }
 
-// The inverse of days_from_civil.
+// The inverse of days_from_civil, for the days of years 1 to 9999: all
+// unsigned, which spares the divisions their sign fix-ups.
 void civil_from_days(int z, int &y, int &m, int &d) {
-    z += 719468;
-    const int era = (z >= 0 ? z : z - 146096) / 146097;
-    const int doe = z - era * 146097;
-    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    const auto shifted = static_cast<unsigned>(z + 719468);
+    const unsigned era = shifted / 146097;
+    const unsigned doe = shifted - era * 146097;
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400) + (m <= 2 ? 1 : 0);
 }
 
 // Six numbers 1..49, distinct, into ascending bytes; false otherwise.
@@ -107,20 +108,41 @@ DrawRecord::DrawRecord(std::string_view date_text, std::span<const int> numbers)
     }
 }
 
-size_t DrawRecord::write_date(char *out) const {
-    int y, m, d;
-    civil_from_days(day_, y, m, d);
+namespace {
+
+size_t write_date_parts(char *out, int d, int m, int y, std::uint8_t form) {
     char *p = out;
     auto two = [&p](int v, bool zero) {
         if (v >= 10 || zero) *p++ = static_cast<char>('0' + v / 10);
         *p++ = static_cast<char>('0' + v % 10);
     };
-    two(d, form_ & 1);
+    two(d, form & 1);
     *p++ = '/';
-    two(m, form_ & 2);
+    two(m, form & 2);
     *p++ = '/';
-    for (int div = 1000; div > 0; div /= 10) *p++ = static_cast<char>('0' + y / div % 10);
+    two(y / 100, true);
+    two(y % 100, true);
     return static_cast<size_t>(p - out);
+}
+
+}  // namespace
+
+size_t DrawRecord::write_date(char *out) const {
+    int y, m, d;
+    civil_from_days(day_, y, m, d);
+    return write_date_parts(out, d, m, y, form_);
+}
+
+size_t DateWriter::write(const DrawRecord &draw, char *out) {
+    const int day = draw.day();
+    if (day < first_ || day >= end_) {
+        int d;
+        civil_from_days(day, year_, month_, d);
+        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        first_ = day - d + 1;
+        end_ = first_ + days[month_ - 1] + (month_ == 2 && is_leap(year_) ? 1 : 0);
+    }
+    return write_date_parts(out, day - first_ + 1, month_, year_, draw.date_form());
 }
 
 std::string DrawRecord::date() const {
@@ -383,8 +405,9 @@ std::string draws_text(const std::vector<DrawRecord> &draws) {
     std::string text;
     text.resize(sorted.size() * 29);  // the longest line: 10 + 6 * 3 + 1
     char *p = text.data();
+    DateWriter dates;
     for (const auto &d : sorted) {
-        p += d.write_date(p);
+        p += dates.write(d, p);
         for (int x : d.numbers()) {
             *p++ = ' ';
             if (x >= 10) *p++ = static_cast<char>('0' + x / 10);

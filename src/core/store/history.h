@@ -73,6 +73,18 @@ private:
 };
 static_assert(sizeof(DrawRecord) == 12);
 
+// Writes the dates of many draws, fastest in day order: the month of the
+// last date written is kept, so a date in it costs no calendar arithmetic.
+class DateWriter {
+public:
+    // The same text as d.write_date(out).
+    size_t write(const DrawRecord &d, char *out);
+
+private:
+    int first_ = 1, end_ = 0;  // the days of the month kept, [first_, end_)
+    int month_ = 0, year_ = 0;
+};
+
 struct DataSignature {
     size_t count = 0;
     DrawRecord last;

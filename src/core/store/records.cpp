@@ -21,16 +21,23 @@ std::vector<uint32_t> filter_draw_rows(const std::vector<DrawRecord> &draws, con
         return rows;
     }
     // Stored dates and formatted numbers hold only digits, "/" and spaces,
-    // which case mapping leaves alone: only the filter needs folding. One
-    // buffer serves every draw, so a keystroke allocates nothing per draw.
-    std::string numbers;
+    // which case mapping leaves alone: only the filter needs folding. Both
+    // are written into fixed buffers, so a keystroke allocates nothing per
+    // draw.
+    char date[16];
+    char numbers[3 * DRAW_SIZE];
+    DateWriter dates;
     for (size_t i = 0; i < draws.size(); ++i) {
         const DrawRecord &d = draws[i];
-        bool keep = d.date().find(wanted) != std::string::npos;
+        bool keep = std::string_view(date, dates.write(d, date)).find(wanted) != std::string_view::npos;
         if (!keep) {
-            numbers.clear();
-            append_numbers(numbers, d.numbers());
-            keep = numbers.find(wanted) != std::string::npos;
+            char *p = numbers;
+            for (int n : d.numbers()) {
+                *p++ = static_cast<char>('0' + n / 10);
+                *p++ = static_cast<char>('0' + n % 10);
+                *p++ = ' ';
+            }
+            keep = std::string_view(numbers, sizeof numbers - 1).find(wanted) != std::string_view::npos;
         }
         if (keep) rows.push_back(static_cast<uint32_t>(i));
     }
