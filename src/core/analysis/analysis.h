@@ -83,8 +83,7 @@ struct AnalysisResult {
 // `count` is any integer and is clamped to 1..draws.size().
 // Throws AppError("No hi ha sorteigs guardats.") when `draws` is empty.
 // Copies the window out of `draws`; a caller that holds the history in a
-// SharedDraws should use calculate_shared_analysis, which copies nothing and
-// counts on the packed numbers.
+// SharedDraws should use calculate_shared_analysis, which copies nothing.
 AnalysisResult calculate_analysis(const std::vector<DrawRecord> &draws, const std::string &game, long long count);
 // The same analysis; the result's selected_draws keeps `draws` alive.
 AnalysisResult calculate_shared_analysis(const SharedDraws &draws, const std::string &game, long long count);

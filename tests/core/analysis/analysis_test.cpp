@@ -125,8 +125,8 @@ TEST(CalculateAnalysis, WindowLargerThanHistoryIsClamped) {
     EXPECT_EQ(r.no_sortits, range(46, 49));
 }
 
-// The screens analyse a shared loaded history, counting on its packed
-// numbers; every window must read as the copying analysis does.
+// The screens analyse a shared loaded history without copying it; every
+// window must read as the copying analysis does.
 TEST(SharedAnalysis, SameResultAsTheCopyForEveryWindow) {
     const auto draws = ten_draws();
     const auto loaded = std::make_shared<const LoadedHistory>(draws);
