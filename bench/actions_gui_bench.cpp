@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/screens/analysis_screen.h"
 #include "core/analysis/analysis_run.h"
@@ -294,9 +295,18 @@ BENCHMARK(BM_generator_pdf)->Apply(both_histories)->Apply(timed);
 // The made-up draws as a CSV laid out like the real one (complement and
 // refund columns included), written once per size next to the history file.
 fs::path synthetic_import_csv(size_t draws) {
+    struct Files {
+        std::vector<fs::path> paths;
+        ~Files() {
+            std::error_code ec;
+            for (const auto &p : paths) fs::remove(p, ec);
+        }
+    };
+    static Files files;
     fs::path path = qv::bench::synthetic_history_file(draws);
     path.replace_extension(".csv");
     if (fs::exists(path)) return path;
+    files.paths.push_back(path);
     std::string text = "Data;N1;N2;N3;N4;N5;N6;Complementari;Reintegrament\n";
     size_t i = 0;
     for (const auto &d : qv::bench::synthetic_draws(draws)) {
