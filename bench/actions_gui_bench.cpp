@@ -241,13 +241,17 @@ void BM_analysis_pdf(benchmark::State &state) {
     QApplication::processEvents();
     p.h.find<QLineEdit>("analysis_count")->setText(whole_history());
     p.press("Fer anàlisi");
+    fs::path target;
     for (auto _ : state) {
         state.PauseTiming();
-        const fs::path target = p.next_save("analisi.pdf");
+        target = p.next_save("analisi.pdf");
         state.ResumeTiming();
         p.press("Exportar PDF");
         fail_unless(state, fs::exists(target), "no PDF");
     }
+    // Its cost follows the document: a line per draw of the window.
+    std::error_code ec;
+    state.counters["kB"] = static_cast<double>(fs::file_size(target, ec)) / 1000.0;
 }
 BENCHMARK(BM_analysis_pdf)->Apply(both_histories)->Apply(timed);
 
