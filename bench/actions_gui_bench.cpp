@@ -3,6 +3,9 @@
 // shown and painted: what a person waits for after pressing the button.
 // Dialogs are answered by the tests' scripted dialogs, so a save lands in a
 // file without a file chooser being shown. Each reports wall and CPU time.
+// Every action that reads the history runs twice: on the real Bonoloto
+// history (argument 0) and on a made-up one of 100,000 draws in its place,
+// to show which costs grow with the history.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +15,9 @@
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/screens/analysis_screen.h"
 #include "core/analysis/analysis_run.h"
@@ -27,12 +33,16 @@ using qv::test::AppHarness;
 
 const fs::path kFixtures = QV_BENCH_FIXTURES;
 
-// A program on a temporary data folder holding both real histories.
+// A program on a temporary data folder holding both real histories, or the
+// real Primitiva one and `draws` made-up Bonoloto draws.
 struct Program {
     AppHarness h{true, false};
-    Program() {
+    explicit Program(size_t draws = 0) {
         fs::copy_file(kFixtures / "bonoloto_history.txt", qv::BONOLOTO_FILE(), fs::copy_options::overwrite_existing);
         fs::copy_file(kFixtures / "primitiva_history.txt", qv::PRIMITIVA_FILE(), fs::copy_options::overwrite_existing);
+        if (draws > 0)
+            fs::copy_file(qv::bench::synthetic_history_file(draws), qv::BONOLOTO_FILE(),
+                          fs::copy_options::overwrite_existing);
         h.build();
         h.app->login("Admin", "admin");
     }
@@ -65,6 +75,14 @@ struct Program {
     }
 };
 
+// The Bonoloto history's length as the analysis window: "the whole history".
+QString whole_history() { return QString::number(qv::load_draws(qv::BONOLOTO_FILE()).size()); }
+
+size_t history_draws(const benchmark::State &state, int arg = 0) { return static_cast<size_t>(state.range(arg)); }
+
+// Real history, then 100k made-up draws.
+void both_histories(benchmark::internal::Benchmark *b) { b->Arg(0)->Arg(100000); }
+
 // Wall time decides the iterations and is the "Time" column; "CPU" is the
 // whole process's, so work on other threads counts too.
 void timed(benchmark::internal::Benchmark *b) {
@@ -75,9 +93,10 @@ void fail_unless(benchmark::State &state, bool ok, const char *what) {
     if (!ok) state.SkipWithError(what);
 }
 
-// "Fer anàlisi" with the window typed: 5 draws, 100, the whole history.
+// "Fer anàlisi" with the window typed: 5 draws, 100, 9,361 (the whole real
+// history); the second argument is the history's length, 0 the real one.
 void BM_analysis(benchmark::State &state) {
-    Program p;
+    Program p(history_draws(state, 1));
     p.h.app->show_analysis_screen();
     QApplication::processEvents();
     auto *entry = p.h.find<QLineEdit>("analysis_count");
@@ -91,7 +110,7 @@ void BM_analysis(benchmark::State &state) {
     }
     fail_unless(state, p.h.app->analysis() != nullptr, "no analysis");
 }
-BENCHMARK(BM_analysis)->Arg(5)->Arg(100)->Arg(9361)->Apply(timed);
+BENCHMARK(BM_analysis)->ArgsProduct({{5, 100, 9361}, {0, 100000}})->Apply(timed);
 
 // "Fer anàlisi" over the whole Bonoloto history, the real one (argument 0)
 // or a made-up one of that many draws, three ways: pressed and painted as
@@ -153,7 +172,7 @@ BENCHMARK(BM_analysis_whole_history_core)->Arg(0)->Arg(100000)->Apply(timed);
 // 1-5, 4 per decade).
 void BM_generator(benchmark::State &state, const char *source, const char *window, const char *columns,
                   const char *range, const char *decade) {
-    Program p;
+    Program p(history_draws(state));
     p.h.app->show_generator_screen();
     QApplication::processEvents();
     auto *odd = p.h.find<QComboBox>("odd_profile");
@@ -169,15 +188,25 @@ void BM_generator(benchmark::State &state, const char *source, const char *windo
     fail_unless(state, p.h.dialogs->messages().empty(), "the generator refused");
     fail_unless(state, odd->currentText() == range && decades->currentText() == decade, "no such profile");
 }
-BENCHMARK_CAPTURE(BM_generator, classic_sortits_20, "sortits", "5", "20", "2-4", "2")->Apply(timed);
-BENCHMARK_CAPTURE(BM_generator, classic_tots_200, "tots", "5", "200", "2-4", "2")->Apply(timed);
-BENCHMARK_CAPTURE(BM_generator, sorvenc_window5_200, "Sorvenc", "5", "200", "2-4", "2")->Apply(timed);
-BENCHMARK_CAPTURE(BM_generator, sorvenc_box43_200, "Sorvenc", "1", "200", "2-4", "2")->Apply(timed);
-BENCHMARK_CAPTURE(BM_generator, sorvenc_window5_200_widest, "Sorvenc", "5", "200", "1-5", "4")->Apply(timed);
-BENCHMARK_CAPTURE(BM_generator, sorvenc_box43_200_widest, "Sorvenc", "1", "200", "1-5", "4")->Apply(timed);
+BENCHMARK_CAPTURE(BM_generator, classic_sortits_20, "sortits", "5", "20", "2-4", "2")
+    ->Apply(both_histories)
+    ->Apply(timed);
+BENCHMARK_CAPTURE(BM_generator, classic_tots_200, "tots", "5", "200", "2-4", "2")->Apply(both_histories)->Apply(timed);
+BENCHMARK_CAPTURE(BM_generator, sorvenc_window5_200, "Sorvenc", "5", "200", "2-4", "2")
+    ->Apply(both_histories)
+    ->Apply(timed);
+BENCHMARK_CAPTURE(BM_generator, sorvenc_box43_200, "Sorvenc", "1", "200", "2-4", "2")
+    ->Apply(both_histories)
+    ->Apply(timed);
+BENCHMARK_CAPTURE(BM_generator, sorvenc_window5_200_widest, "Sorvenc", "5", "200", "1-5", "4")
+    ->Apply(both_histories)
+    ->Apply(timed);
+BENCHMARK_CAPTURE(BM_generator, sorvenc_box43_200_widest, "Sorvenc", "1", "200", "1-5", "4")
+    ->Apply(both_histories)
+    ->Apply(timed);
 // "Provar caixa Sorvenc": the back-test window opened over the whole history.
 void BM_backtest(benchmark::State &state) {
-    Program p;
+    Program p(history_draws(state));
     p.h.app->show_generator_screen();
     QApplication::processEvents();
     for (auto _ : state) {
@@ -188,11 +217,11 @@ void BM_backtest(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_backtest)->Apply(timed);
+BENCHMARK(BM_backtest)->Apply(both_histories)->Apply(timed);
 
 // "Estadístiques de Bonoloto": the statistics window over the whole history.
 void BM_statistics(benchmark::State &state) {
-    Program p;
+    Program p(history_draws(state));
     p.h.app->show_stats_menu();
     QApplication::processEvents();
     for (auto _ : state) {
@@ -203,28 +232,32 @@ void BM_statistics(benchmark::State &state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_statistics)->Apply(timed);
+BENCHMARK(BM_statistics)->Apply(both_histories)->Apply(timed);
 
 // "Exportar PDF" of the analysis of the whole history.
 void BM_analysis_pdf(benchmark::State &state) {
-    Program p;
+    Program p(history_draws(state));
     p.h.app->show_analysis_screen();
     QApplication::processEvents();
-    p.h.find<QLineEdit>("analysis_count")->setText("9361");
+    p.h.find<QLineEdit>("analysis_count")->setText(whole_history());
     p.press("Fer anàlisi");
+    fs::path target;
     for (auto _ : state) {
         state.PauseTiming();
-        const fs::path target = p.next_save("analisi.pdf");
+        target = p.next_save("analisi.pdf");
         state.ResumeTiming();
         p.press("Exportar PDF");
         fail_unless(state, fs::exists(target), "no PDF");
     }
+    // Its cost follows the document: a line per draw of the window.
+    std::error_code ec;
+    state.counters["kB"] = static_cast<double>(fs::file_size(target, ec)) / 1000.0;
 }
-BENCHMARK(BM_analysis_pdf)->Apply(timed);
+BENCHMARK(BM_analysis_pdf)->Apply(both_histories)->Apply(timed);
 
 // "Exportar PDF" of the statistics window.
 void BM_statistics_pdf(benchmark::State &state) {
-    Program p;
+    Program p(history_draws(state));
     p.h.app->show_stats_menu();
     QApplication::processEvents();
     p.press("Estadístiques de Bonoloto");
@@ -243,11 +276,11 @@ void BM_statistics_pdf(benchmark::State &state) {
         fail_unless(state, fs::exists(target), "no PDF");
     }
 }
-BENCHMARK(BM_statistics_pdf)->Apply(timed);
+BENCHMARK(BM_statistics_pdf)->Apply(both_histories)->Apply(timed);
 
 // "PDF" of 200 generated Sorvenc columns from the 43-number box.
 void BM_generator_pdf(benchmark::State &state) {
-    Program p;
+    Program p(history_draws(state));
     p.h.app->show_generator_screen();
     QApplication::processEvents();
     p.h.find<QLineEdit>("ombrel_window")->setText("1");
@@ -261,25 +294,57 @@ void BM_generator_pdf(benchmark::State &state) {
         fail_unless(state, fs::exists(target), "no PDF");
     }
 }
-BENCHMARK(BM_generator_pdf)->Apply(timed);
+BENCHMARK(BM_generator_pdf)->Apply(both_histories)->Apply(timed);
 
-// "Seleccionar fitxer i importar": the real 9,361-draw Bonoloto CSV into an
-// empty history.
+// The made-up draws as a CSV laid out like the real one (complement and
+// refund columns included), written once per size next to the history file.
+fs::path synthetic_import_csv(size_t draws) {
+    struct Files {
+        std::vector<fs::path> paths;
+        ~Files() {
+            std::error_code ec;
+            for (const auto &p : paths) fs::remove(p, ec);
+        }
+    };
+    static Files files;
+    fs::path path = qv::bench::synthetic_history_file(draws);
+    path.replace_extension(".csv");
+    if (fs::exists(path)) return path;
+    files.paths.push_back(path);
+    std::string text = "Data;N1;N2;N3;N4;N5;N6;Complementari;Reintegrament\n";
+    size_t i = 0;
+    for (const auto &d : qv::bench::synthetic_draws(draws)) {
+        text += d.date();
+        int complement = qv::MIN_NUMBER;
+        for (int n : d.numbers()) {
+            text += ';' + std::to_string(n);
+            if (n == complement) ++complement;
+        }
+        text += ';' + std::to_string(complement) + ';' + std::to_string(i++ % 10) + '\n';
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// "Seleccionar fitxer i importar": the real 9,361-draw Bonoloto CSV, or that
+// many made-up draws as a CSV, into an empty history.
 void BM_import_csv(benchmark::State &state) {
     Program p;
+    const fs::path source =
+        history_draws(state) > 0 ? synthetic_import_csv(history_draws(state)) : kFixtures / "bonoloto_import.csv";
     p.h.app->show_import_draws_screen();
     QApplication::processEvents();
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(qv::BONOLOTO_FILE());
-        p.h.dialogs->files.push_back((kFixtures / "bonoloto_import.csv").string());
+        p.h.dialogs->files.push_back(source.string());
         p.h.dialogs->events.clear();
         state.ResumeTiming();
         p.press("Seleccionar fitxer i importar");
     }
     fail_unless(state, !p.h.dialogs->of_kind("info").empty(), "no import summary");
 }
-BENCHMARK(BM_import_csv)->Apply(timed);
+BENCHMARK(BM_import_csv)->Apply(both_histories)->Apply(timed);
 
 }  // namespace
 

@@ -60,27 +60,41 @@ std::optional<BacktestWindow> run_backtest_window(const std::vector<DrawRecord> 
         p4[k] = _hypergeom_at_least(k, 4);
     }
 
+    // A case per draw and only the last few examples shown: the cases build
+    // nothing, and the examples are kept as draw, hits and box until the end.
+    struct Found {
+        std::size_t draw = 0;
+        int hits = 0;
+        std::array<int, DRAW_SIZE> numbers{};
+        int box_size = 0;
+    };
+    std::array<Found, BacktestWindow::SHOWN_EXAMPLES> last{};
+    std::size_t found = 0;
     for (std::size_t i = window; i < h_count; ++i) {
         int box_size = 0;
         for (int x = MIN_NUMBER; x <= MAX_NUMBER; ++x)
             if (!seen[x]) ++box_size;
-        std::vector<int> hits;
-        for (int x : draws[i].numbers())
-            if (x >= MIN_NUMBER && x <= MAX_NUMBER && !seen[x]) hits.push_back(x);
-        std::sort(hits.begin(), hits.end());
-        const int h = static_cast<int>(std::min<std::size_t>(hits.size(), DRAW_SIZE));
+        std::array<int, DRAW_SIZE> hits{};
+        int h = 0;
+        for (int x : draws[i].numbers())  // ascending, so the hits are too
+            if (x >= MIN_NUMBER && x <= MAX_NUMBER && !seen[x]) hits[h++] = x;
         ++r.distribution[h];
         r.sum_hits += h;
         r.sum_box += box_size;
         r.sum_expected += 6.0 * box_size / 49.0;
         r.sum_p3 += p3[box_size];
         r.sum_p4 += p4[box_size];
-        if (h >= 4) r.examples.push_back({draws[i].date(), h, hits, box_size});
+        if (h >= 4) last[found++ % last.size()] = {i, h, hits, box_size};
         // Slide the window: draw i enters, draw i-W leaves.
         for (int x : draws[i].numbers())
             if (x >= MIN_NUMBER && x <= MAX_NUMBER) ++seen[x];
         for (int x : draws[i - window].numbers())
             if (x >= MIN_NUMBER && x <= MAX_NUMBER) --seen[x];
+    }
+    for (std::size_t k = found > last.size() ? found - last.size() : 0; k < found; ++k) {
+        const Found &f = last[k % last.size()];
+        r.examples.push_back({draws[f.draw].date(), f.hits,
+                              std::vector<int>(f.numbers.begin(), f.numbers.begin() + f.hits), f.box_size});
     }
     return r;
 }
@@ -152,7 +166,8 @@ void add_window_section(std::vector<std::string> &lines, const std::vector<DrawR
         lines.push_back(tr_("Últims exemples amb 4, 5 o 6 bons dins la caixa:"));
         // TRANSLATORS: one past draw: its date, how many of its numbers were in the box, its numbers, the box's size.
         const std::string example_pattern = tr_("  {date}: {hits} bons -> {numbers}   caixa={size}");
-        const std::size_t first = examples.size() > 8 ? examples.size() - 8 : 0;
+        const std::size_t first =
+            examples.size() > BacktestWindow::SHOWN_EXAMPLES ? examples.size() - BacktestWindow::SHOWN_EXAMPLES : 0;
         for (std::size_t e = first; e < examples.size(); ++e) {
             const auto &ex = examples[e];
             lines.push_back(format_named(example_pattern, {{"date", ex.date},

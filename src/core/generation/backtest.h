@@ -36,7 +36,9 @@ struct BacktestWindow {
     long long sum_hits = 0, sum_box = 0;
     // Sums over the cases of E(K), P3(K) and P4(K) of the case's box size K.
     double sum_expected = 0, sum_p3 = 0, sum_p4 = 0;
-    std::vector<Example> examples;  // every case with 4 or more hits, in history order
+    // The last SHOWN_EXAMPLES cases with 4 or more hits, in history order.
+    static constexpr std::size_t SHOWN_EXAMPLES = 8;
+    std::vector<Example> examples;
 
     double average_hits() const;
     double expected_hits() const;  // the mean of E(K)

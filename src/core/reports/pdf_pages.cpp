@@ -94,10 +94,14 @@ std::string describe_writer_error(unsigned long no, unsigned long detail) {
 
 }  // namespace
 
-std::string to_win_ansi(std::string_view utf8) {
+namespace {
+
+// to_win_ansi into `out`, replacing what it held: a body of many lines reuses
+// one buffer.
+void win_ansi_into(std::string_view utf8, std::string &out) {
     // Each code point outside Windows-1252 becomes one "?" (broken bytes too),
     // before the text is measured or drawn.
-    std::string out;
+    out.clear();
     out.reserve(utf8.size());
     // Plain ASCII, most of every report, maps byte for byte.
     if (std::all_of(utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
@@ -106,13 +110,20 @@ std::string to_win_ansi(std::string_view utf8) {
             if (ch == '\r' || ch == '\n') code = ch;
             out.push_back(code < 0 ? '?' : static_cast<char>(code));
         }
-        return out;
+        return;
     }
     for (char32_t c : utf8_to_u32(utf8)) {
         int code = win_ansi_code(static_cast<UChar32>(c));
         if (c == '\r' || c == '\n') code = static_cast<int>(c);
         out.push_back(code < 0 ? '?' : static_cast<char>(code));
     }
+}
+
+}  // namespace
+
+std::string to_win_ansi(std::string_view utf8) {
+    std::string out;
+    win_ansi_into(utf8, out);
     return out;
 }
 
@@ -207,7 +218,8 @@ double PdfCanvas::string_width(std::string_view text, const std::string &font_na
 
 void PdfCanvas::draw_win_ansi(double x, double y, std::string_view bytes) {
     if (current_font_.empty()) throw AppError(tr_("no s'ha triat cap tipus de lletra"));
-    std::string text(bytes);  // the writer wants a terminated string
+    std::string &text = terminated_;  // the writer wants a terminated string
+    text.assign(bytes);
     for (char &ch : text)
         if (ch == '\0') ch = '?';
     auto *page = static_cast<HPDF_Page>(page_);
@@ -273,18 +285,26 @@ void PdfCanvas::save(const fs::path &path) { write_export_file(path, finish()); 
 
 // ---------------------------------------------------------------- layout
 
-std::vector<std::string> split_pdf_lines(std::string_view text) {
-    std::vector<std::string> lines;
+namespace {
+
+// Calls `each` with every line of `text` split at LF, CR LF or CR, as views.
+template <class Each>
+void for_each_pdf_line(std::string_view text, Each each) {
     size_t start = 0;
     while (start < text.size()) {
-        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        if (end == text.size()) {
-            lines.emplace_back(text.substr(start));  // a last line without its end
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
+        size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        each(text.substr(start, end - start));  // the last line may lack its end
+        if (end == text.size()) break;
         start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
+}
+
+}  // namespace
+
+std::vector<std::string> split_pdf_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    for_each_pdf_line(text, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -339,18 +359,32 @@ double _draw_pdf_wrapped_text(PdfCanvas &c, std::string_view contenido, double w
             y = height - 40;
         }
     };
-    for (const std::string &line : split_pdf_lines(contenido)) {
+    // A report can hold a line per draw of the history: each line is read in
+    // place and converted into one reused buffer, and one that fits whole is
+    // drawn as wrap_pdf_line would give it, without building its pieces.
+    std::string bytes;
+    for_each_pdf_line(contenido, [&](std::string_view line) {
         if (line.empty()) {
             page_break();
             y -= line_height;
-            continue;
+            return;
         }
-        for (const std::string &piece : wrap_pdf_line(to_win_ansi(line), usable, c, font_name, font_size)) {
+        win_ansi_into(line, bytes);
+        const std::string_view rest =
+            std::string_view(bytes).substr(std::min(bytes.find_first_not_of(' '), bytes.size()));
+        if (c.win_ansi_width(rest, font_name, font_size) <= usable) {
+            if (rest.empty()) return;
+            page_break();
+            c.draw_win_ansi(margin_left, y, rest);
+            y -= line_height;
+            return;
+        }
+        for (const std::string &piece : wrap_pdf_line(bytes, usable, c, font_name, font_size)) {
             page_break();
             c.draw_win_ansi(margin_left, y, piece);
             y -= line_height;
         }
-    }
+    });
     return y;
 }
 

@@ -79,6 +79,7 @@ private:
     std::string current_font_;
     double current_size_ = 0;
     std::map<std::string, void *> fonts_;
+    std::string terminated_;  // draw_win_ansi's copy, kept for the next line
     WriterError error_;
 };
 

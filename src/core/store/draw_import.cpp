@@ -1,5 +1,7 @@
 #include "core/store/draw_import.h"
 
+#include <cstdint>
+#include <span>
 #include <unordered_map>
 
 #include "core/common/error.h"
@@ -60,7 +62,59 @@ std::string import_text(std::string_view bytes) {
 
 enum class LineKind { Empty, Invalid, Draw };
 
+// The usual line read in place: ASCII fields apart by white space, ';' or
+// ',', six plain numbers of one or two digits. False for anything else (other
+// characters, no field, a number written another way), which the general
+// reading below then gives the same answer for.
+bool read_plain_import_line(std::string_view line, LineKind &kind, DrawRecord &out) {
+    auto apart = [](unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == ';' || c == ','; };
+    std::string_view fields[7];
+    size_t count = 0;
+    for (size_t i = 0; i < line.size();) {
+        if (static_cast<unsigned char>(line[i]) >= 0x80) return false;
+        if (apart(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        while (i < line.size() && !apart(static_cast<unsigned char>(line[i]))) {
+            if (static_cast<unsigned char>(line[i]) >= 0x80) return false;
+            ++i;
+        }
+        if (count < 7) fields[count] = line.substr(start, i - start);
+        ++count;
+    }
+    if (count == 0) return false;
+    if (count < 7 || !validate_date(fields[0])) {
+        kind = LineKind::Invalid;
+        return true;
+    }
+    int numbers[DRAW_SIZE];
+    uint64_t seen = 0;
+    for (int k = 0; k < DRAW_SIZE; ++k) {
+        const std::string_view f = fields[k + 1];
+        if (f.size() > 2) return false;
+        int v = 0;
+        for (char ch : f) {
+            if (ch < '0' || ch > '9') return false;
+            v = v * 10 + (ch - '0');
+        }
+        if (v < MIN_NUMBER || v > MAX_NUMBER || (seen >> v & 1)) return false;
+        seen |= uint64_t{1} << v;
+        numbers[k] = v;
+    }
+    out = DrawRecord(fields[0], std::span<const int>(numbers, DRAW_SIZE));
+    kind = LineKind::Draw;
+    return true;
+}
+
 LineKind read_import_line(std::string_view line, DrawRecord &out) {
+    try {
+        LineKind kind;
+        if (read_plain_import_line(line, kind, out)) return kind;
+    } catch (const AppError &) {
+        return LineKind::Invalid;
+    }
     std::string text = trim_ws(line);
     if (text.empty()) return LineKind::Empty;
     for (char &c : text)

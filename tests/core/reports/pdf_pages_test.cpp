@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,41 @@ TEST(PdfPages, PlainContinuationPageTakesFiftyFourLines) {
     EXPECT_NEAR(second[0].baseline, H - 40, 0.05);
     EXPECT_EQ(second[0].font, "Courier");
     EXPECT_NEAR(end_y, H - 40 - 14, 1e-6);
+}
+
+TEST(PdfPages, PlainBodyIsItsLinesSplitAndWrapped) {
+    // The body writer reads lines in place and draws a line that fits without
+    // wrapping it; the document must be the one the split and the wrap give.
+    std::string body;
+    for (int i = 0; i < 70; ++i) {
+        body += "  " + std::to_string(i) + " -> 12 vegades\r\n";
+        if (i % 9 == 0) body += "    \n\n" + std::string(120, 'w') + " tail\r";
+        if (i % 13 == 0) body += "àà — “x”\tÿ\n";
+    }
+    body += "last without its end";
+    auto reference = [&] {
+        PdfCanvas c;
+        const double usable = c.width() - 80;
+        double y = c.height() - 40;
+        c.set_font("Courier", 9);
+        for (const std::string &line : split_pdf_lines(body)) {
+            const auto pieces = wrap_pdf_line(to_win_ansi(line), usable, c, "Courier", 9);
+            for (size_t i = 0; i < std::max<size_t>(pieces.size(), line.empty() ? 1 : 0); ++i) {
+                if (y < 50) {
+                    c.show_page();
+                    c.set_font("Courier", 9);
+                    y = c.height() - 40;
+                }
+                if (!line.empty()) c.draw_win_ansi(40, y, pieces[i]);
+                y -= 12;
+            }
+        }
+        return c.finish();
+    };
+    PdfCanvas c;
+    _draw_pdf_wrapped_text(c, body, c.width(), c.height(), c.height() - 40, 40, 40, 50, "Courier", 9, 12);
+    EXPECT_GT(c.page_count(), 1);
+    EXPECT_EQ(c.finish(), reference());
 }
 
 TEST(PdfPages, FramedPagesCarryHeaderAndNumberedFooter) {

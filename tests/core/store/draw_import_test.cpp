@@ -106,6 +106,29 @@ TEST(Import, CountsEachKindOfLine) {
     EXPECT_EQ(draws[4].date(), "05/02/2025");
 }
 
+TEST(Import, NumbersWrittenOtherwiseAndSeparatorsAlone) {
+    // Signs, leading zeros, letters after the draw and a line of separators
+    // only: the usual line is read in place, these the general way.
+    const struct {
+        const char *line;
+        ImportCounts counts;
+    } cases[] = {
+        {"01/02/2025 +1 2 3 4 5 06\n", {1, 0, 0, 0}},
+        {"01/02/2025;001;2;3;4;5;6;\n", {1, 0, 0, 0}},
+        {"01/02/2025 1 2 3 4 5 6 42 \u00e9s\n", {1, 0, 0, 0}},
+        {"01/02/2025 1 2 3 4 5 -6\n", {0, 0, 0, 1}},
+        {"01/02/2025 1 2 3 4 5 100\n", {0, 0, 0, 1}},
+        {"01/02/2025 1 2 3 4 5 6.0\n", {0, 0, 0, 1}},
+        {";;;\n", {0, 0, 0, 1}},
+        {" , \n", {0, 0, 0, 1}},
+    };
+    for (const auto &c : cases) {
+        std::vector<DrawRecord> draws;
+        EXPECT_EQ(merge_import_text(draws, c.line), c.counts) << c.line;
+        if (c.counts.added) EXPECT_EQ(draws.at(0), (DrawRecord{"01/02/2025", {1, 2, 3, 4, 5, 6}})) << c.line;
+    }
+}
+
 TEST(Import, ByteOrderMarkAndBrokenBytes) {
     std::vector<DrawRecord> draws;
     // The mark is skipped, so the first line is a draw; a broken byte spoils only its own line.
