@@ -67,7 +67,7 @@ std::string line_starting(const std::string &text, const std::string &prefix) {
 std::vector<DrawRecord> sequence_draws(int count, int shift) {
     std::vector<DrawRecord> out;
     for (int i = 0; i < count; ++i) {
-        char date[16];
+        char date[32];
         std::snprintf(date, sizeof date, "%02d/%02d/2024", i % 28 + 1, i / 28 + 1);
         const int a = (i * 7 + shift) % 43 + 1;
         out.push_back({date, {a, a + 1, a + 2, a + 3, a + 4, a + 6}});
