@@ -87,11 +87,9 @@ void BonoLotoApp::open_backtest_window(const std::string &game, const std::strin
     content.chart_file = qs(chart_file_name("grafic_caixa", game));
     try {
         const auto draws = load_draws(get_game_filename(game));
-        const auto windows = backtest_windows(window_text);
-        content.text = qs(build_named_backtest_report(draws, game, windows));
-        std::vector<long long> counts;
-        for (const auto &w : windows) counts.push_back(w.count);
-        content.chart = backtest_chart(draws, counts);
+        BacktestOutcome outcome = run_named_backtest(draws, game, backtest_windows(window_text));
+        content.text = qs(outcome.report);
+        content.chart = std::move(outcome.chart);
     } catch (const std::exception &e) {
         show_error(qs(e.what()));
         return;

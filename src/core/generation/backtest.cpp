@@ -101,9 +101,8 @@ std::optional<BacktestWindow> run_backtest_window(const std::vector<DrawRecord> 
 
 namespace {
 
-void add_window_section(std::vector<std::string> &lines, const std::vector<DrawRecord> &draws,
-                        const NamedBacktestWindow &named) {
-    const auto run = run_backtest_window(draws, named.count);
+void add_window_section(std::vector<std::string> &lines, const NamedBacktestWindow &named,
+                        const std::optional<BacktestWindow> &run) {
     if (!run) {
         lines.push_back(
             tr_f("FINESTRA {window}: no hi ha prou sorteigs per comprovar-la.", {{"window", named.digits}}));
@@ -220,9 +219,24 @@ std::string build_ombrel_backtest_report(const std::vector<DrawRecord> &draws, c
     return build_named_backtest_report(draws, game, named);
 }
 
-std::string build_named_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
-                                        const std::vector<NamedBacktestWindow> &windows) {
-    if (draws.empty()) throw AppError(tr_("No hi ha sorteigs guardats."));
+namespace {
+
+using WindowRuns = std::vector<std::optional<BacktestWindow>>;
+
+WindowRuns run_windows(const std::vector<DrawRecord> &draws, const std::vector<long long> &counts) {
+    WindowRuns runs;
+    for (long long w : counts) runs.push_back(run_backtest_window(draws, w));
+    return runs;
+}
+
+std::vector<long long> counts_of(const std::vector<NamedBacktestWindow> &windows) {
+    std::vector<long long> counts;
+    for (const auto &w : windows) counts.push_back(w.count);
+    return counts;
+}
+
+std::string report_of_runs(const std::vector<DrawRecord> &draws, const std::string &game,
+                           const std::vector<NamedBacktestWindow> &windows, const WindowRuns &runs) {
     std::vector<std::string> lines = {
         tr_("PROVA ESTRATÈGIA SORVENC - CAIXA DE NO SORTITS"),
         std::string(76, '='),
@@ -236,7 +250,7 @@ std::string build_named_backtest_report(const std::vector<DrawRecord> &draws, co
             "no li regalarem cap medalla. L'atzar ja té prou ego. 😄"),
         "",
     };
-    for (const NamedBacktestWindow &w : windows) add_window_section(lines, draws, w);
+    for (size_t i = 0; i < windows.size(); ++i) add_window_section(lines, windows[i], runs[i]);
     lines.push_back(tr_("CONCLUSIÓ CORRECTA"));
     // TRANSLATORS: lines of about 100 characters at most, each indented by two spaces.
     lines.push_back(
@@ -247,11 +261,7 @@ std::string build_named_backtest_report(const std::vector<DrawRecord> &draws, co
     return join(lines, "\n");
 }
 
-double BacktestWindow::average_hits() const { return static_cast<double>(sum_hits) / static_cast<double>(cases); }
-
-double BacktestWindow::expected_hits() const { return sum_expected / static_cast<double>(cases); }
-
-ChartData backtest_chart(const std::vector<DrawRecord> &draws, const std::vector<long long> &windows) {
+ChartData chart_of_runs(const std::vector<long long> &counts, const WindowRuns &runs) {
     ChartData c;
     // A point's category is the name of its series, so both take one text.
     const std::string observed = tr_("Observat");
@@ -263,15 +273,39 @@ ChartData backtest_chart(const std::vector<DrawRecord> &draws, const std::vector
     c.series = {{observed, "chart_observed"}, {expected, "chart_expected"}};
     c.grouped = true;
     c.value_decimals = 1;
-    for (long long w : windows) {
-        const auto run = run_backtest_window(draws, w);
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const auto &run = runs[i];
         if (!run) continue;
-        const std::string label = format_named(window_label, {{"window", w}});
+        const std::string label = format_named(window_label, {{"window", counts[i]}});
         // The same figures, written the same way, as the report's two average lines.
         c.points.push_back({label, run->average_hits(), fmt("%.3f", run->average_hits()), observed});
         c.points.push_back({label, run->expected_hits(), fmt("%.3f", run->expected_hits()), expected});
     }
     return c;
+}
+
+}  // namespace
+
+std::string build_named_backtest_report(const std::vector<DrawRecord> &draws, const std::string &game,
+                                        const std::vector<NamedBacktestWindow> &windows) {
+    if (draws.empty()) throw AppError(tr_("No hi ha sorteigs guardats."));
+    return report_of_runs(draws, game, windows, run_windows(draws, counts_of(windows)));
+}
+
+BacktestOutcome run_named_backtest(const std::vector<DrawRecord> &draws, const std::string &game,
+                                   const std::vector<NamedBacktestWindow> &windows) {
+    if (draws.empty()) throw AppError(tr_("No hi ha sorteigs guardats."));
+    const std::vector<long long> counts = counts_of(windows);
+    const WindowRuns runs = run_windows(draws, counts);
+    return {report_of_runs(draws, game, windows, runs), chart_of_runs(counts, runs)};
+}
+
+double BacktestWindow::average_hits() const { return static_cast<double>(sum_hits) / static_cast<double>(cases); }
+
+double BacktestWindow::expected_hits() const { return sum_expected / static_cast<double>(cases); }
+
+ChartData backtest_chart(const std::vector<DrawRecord> &draws, const std::vector<long long> &windows) {
+    return chart_of_runs(windows, run_windows(draws, windows));
 }
 
 }  // namespace qv

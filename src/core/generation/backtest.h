@@ -72,4 +72,12 @@ std::string build_named_backtest_report(const std::vector<DrawRecord> &draws, co
 // report's average hits ("Observat") beside the chance expectation.
 ChartData backtest_chart(const std::vector<DrawRecord> &draws, const std::vector<long long> &windows);
 
+// The report and the chart of one back-test, each window run once.
+struct BacktestOutcome {
+    std::string report;
+    ChartData chart;
+};
+BacktestOutcome run_named_backtest(const std::vector<DrawRecord> &draws, const std::string &game,
+                                   const std::vector<NamedBacktestWindow> &windows);
+
 }  // namespace qv
