@@ -21,6 +21,15 @@ namespace {
 
 bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
+// Days in month m (1..12) of year y.
+int days_in_month(int y, int m) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return days[m - 1] + (m == 2 && is_leap(y) ? 1 : 0);
+}
+
+// Whether d/m/y names a day of the calendar (years 1 to 9999).
+bool is_calendar_day(int d, int m, int y) { return y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= days_in_month(y, m); }
+
 // Reads min_digits..max_digits ASCII digits at s[i..]; -1 when there are
 // fewer or more.
 int read_digits(std::string_view s, size_t &i, size_t min_digits, size_t max_digits) {
@@ -43,10 +52,7 @@ bool read_date(std::string_view s, int &d, int &m, int &y, std::uint8_t &form) {
     if (i - month_start == 2) form |= 2;
     if (m < 0 || i >= s.size() || s[i++] != '/') return false;
     y = read_digits(s, i, 4, 4);
-    if (y < 0 || i != s.size()) return false;
-    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return d <= days[m - 1] + (m == 2 && is_leap(y) ? 1 : 0);
+    return y >= 0 && i == s.size() && is_calendar_day(d, m, y);
 }
 
 // The inverse of days_from_civil, for the days of years 1 to 9999: all
@@ -138,9 +144,8 @@ size_t DateWriter::write(const DrawRecord &draw, char *out) {
     if (day < first_ || day >= end_) {
         int d;
         civil_from_days(day, year_, month_, d);
-        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         first_ = day - d + 1;
-        end_ = first_ + days[month_ - 1] + (month_ == 2 && is_leap(year_) ? 1 : 0);
+        end_ = first_ + days_in_month(year_, month_);
     }
     return write_date_parts(out, day - first_ + 1, month_, year_, draw.date_form());
 }
@@ -289,8 +294,7 @@ const char *read_plain_draw(const char *p, const char *end, DrawRecord &out) {
     }
     const int d = part[0], m = part[1], y = part[2];
     if (count[0] < 1 || count[0] > 2 || count[1] < 1 || count[1] > 2 || count[2] != 4) return nullptr;
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1 || m < 1 || m > 12 || d < 1 || d > days[m - 1] + (m == 2 && is_leap(y) ? 1 : 0)) return nullptr;
+    if (!is_calendar_day(d, m, y)) return nullptr;
     DrawNumbers nums;
     for (auto &number : nums) {
         if (p == end || !blank(*p)) return nullptr;
